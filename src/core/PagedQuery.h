@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 class DbConnection;
 
 // The rows behind a grid, read a page at a time. A shop may hold a hundred thousand products
@@ -14,6 +16,11 @@ class DbConnection;
 // paints. A grid with a filter field narrows its rows by the filter columns (a "contains" test
 // on each, % and _ taken literally); the filter goes into the statement, so only matching rows
 // are read.
+//
+// Counting the rows of a "contains" filter reads the whole table. A filter that finds many rows
+// (the first letter typed into a list of a hundred thousand products) is therefore not counted
+// when it is set: the rows known to exist (knownCount) are shown at once, and the exact number
+// is read the first time count() is asked for it (the grid scrolled to its end, 末条).
 class PagedQuery {
 public:
     static constexpr int kPageSize = 200;
@@ -39,7 +46,19 @@ public:
     QString filter() const { return m_filter; }
     bool filterable() const { return !m_filterFields.isEmpty(); }
 
-    int count() const { return m_count; }
+    // The number of rows; reads it first when the filter's rows were not counted yet.
+    int count() const;
+    // The rows known to exist without counting: the exact number once it has been read.
+    int knownCount() const { return m_count; }
+    bool countKnown() const { return m_countExact; }
+    // Told when the known number of rows changes from `before` to `after` (the exact number was
+    // read): first `changing`, then the number changes, then `changed`. One listener; a new one
+    // replaces it. It must stay callable as long as these rows exist, or be replaced.
+    struct CountListener {
+        std::function<void(int before, int after)> changing;
+        std::function<void()> changed;
+    };
+    void setCountListener(const CountListener& listener) { m_listener = listener; }
     // A field of a row; reads the row's page when it is not held yet. A row past the end, or an
     // unknown field, reads as empty.
     QVariant value(int row, const QString& field);
@@ -63,6 +82,13 @@ private:
     // Every row of the filtered result (at most `limit` when it is above 0) into memory.
     bool loadWhole(int limit);
     QString wholeStatement() const;
+    // At most kHeldWhole + 1 matching rows in the query's order, read in one pass that stops at
+    // the limit: a filter that finds few is read whole, one that finds many stops early. Empty
+    // when the query's order cannot stand outside its rows.
+    QString cappedStatement() const;
+    // Reads the first kHeldWhole + 1 rows of a filter; false with `tried` false when the query
+    // cannot be read this way.
+    bool loadCapped(bool* tried);
     // The held rows that also match a filter that contains the current one; false (nothing
     // changed) when a filter column holds something other than text.
     bool narrow(const QString& filter);
@@ -80,8 +106,12 @@ private:
     QString m_order; // " order by …" or empty
     bool m_headHasWhere = false;
     QString m_filter;
-    int m_count = 0;
-    QString m_error;
+    // Rows known to exist; exact unless a filter found more than kHeldWhole and was not
+    // counted yet.
+    mutable int m_count = 0;
+    mutable bool m_countExact = true;
+    mutable QString m_error;
+    CountListener m_listener;
     QStringList m_columns;
     QHash<int, QVector<QVector<QVariant>>> m_pages;
     bool m_whole = false; // every row of the result is in m_pages[0]
