@@ -91,25 +91,41 @@ private Q_SLOTS:
         QCOMPARE(c.focusField(), C::Button1);
     }
 
-    // The header, the cash box, the receipt and the drawer for both payment methods.
+    // The header, the cash box, the receipt and the drawer for both payment methods. The
+    // header records the discounted amount (zhje); everything else, the cash box included,
+    // takes the undiscounted amount due.
     void post_data()
     {
         QTest::addColumn<QString>("tendered");
         QTest::addColumn<QString>("method");
         QTest::addColumn<double>("change");
-        QTest::newRow("cash 100") << QStringLiteral("100") << QStringLiteral("现金") << 87.5;
-        QTest::newRow("bank card") << QStringLiteral("12.5") << QStringLiteral("银行卡") << 0.0;
-        QTest::newRow("too little") << QStringLiteral("10") << QStringLiteral("现金") << -2.5;
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<double>("zhje");
+        QTest::newRow("cash 100") << QStringLiteral("100") << QStringLiteral("现金") << 87.5 << QStringLiteral("1")
+                                  << 12.5;
+        QTest::newRow("bank card") << QStringLiteral("12.5") << QStringLiteral("银行卡") << 0.0 << QStringLiteral("1")
+                                   << 12.5;
+        QTest::newRow("too little") << QStringLiteral("10") << QStringLiteral("现金") << -2.5 << QStringLiteral("1")
+                                    << 12.5;
+        QTest::newRow("discount 0.8") << QStringLiteral("100") << QStringLiteral("现金") << 87.5
+                                      << QStringLiteral("0.8") << 10.0;
     }
     void post()
     {
         QFETCH(QString, tendered);
         QFETCH(QString, method);
         QFETCH(double, change);
+        QFETCH(QString, discount);
+        QFETCH(double, zhje);
         Till t;
         QVERIFY2(t.shop.isValid(), qPrintable(t.shop.error()));
         QVERIFY(t.shop.exec(QStringLiteral("update boxje set je=200")));
         QVERIFY(t.voucher->create());
+        if (discount != QLatin1String("1")) {
+            t.voucher->editDiscount();
+            t.voucher->setText(V::Zhekou, discount);
+            t.voucher->enterPressed(V::Zhekou);
+        }
         QVERIFY(t.scan(QStringLiteral("8001")));
         const CheckoutAnswer a = t.pay(tendered, method);
         QVERIFY2(a.posted, qPrintable(t.ui.texts().join(QLatin1Char('|'))));
@@ -122,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(q.recordCount(), 1);
         QCOMPARE(q.text(QStringLiteral("djbh")), QStringLiteral("XS01202403050001"));
         QCOMPARE(q.number(QStringLiteral("hjje")), 12.5);
-        QCOMPARE(q.number(QStringLiteral("zhje")), 12.5);
+        QCOMPARE(q.number(QStringLiteral("zhje")), zhje);
         QCOMPARE(q.number(QStringLiteral("qkje")), 0.0);
         QCOMPARE(q.number(QStringLiteral("lkje")), tendered.toDouble());
         QCOMPARE(q.number(QStringLiteral("zhaoje")), change);
@@ -162,18 +178,26 @@ private Q_SLOTS:
         QCOMPARE(t.spool(), t.billBytes());
     }
 
-    // Points and accumulated amount of a member.
+    // Points and accumulated amount of a member: the amount grows by the discounted amount,
+    // the points by the whole part of amount due × points base, also where the product sits a
+    // hair below a whole number in floating point (0.29 × 100). The header records the
+    // discounted amount; the cash box takes the amount due.
     void member_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("units");
         QTest::addColumn<QString>("discount");
         QTest::addColumn<int>("js");
+        QTest::addColumn<double>("due");
         QTest::addColumn<double>("ljje");
         QTest::addColumn<double>("ljjf");
-        QTest::newRow("100, 0.9, js 1") << QStringLiteral("8003") << 1 << QStringLiteral("0.9") << 1 << 90.0 << 100.0;
-        QTest::newRow("12.7, js 2") << QStringLiteral("8002") << 1 << QStringLiteral("1") << 2 << 12.7 << 25.0;
-        QTest::newRow("25.4, js 1") << QStringLiteral("8002") << 2 << QStringLiteral("1") << 1 << 25.4 << 25.0;
+        QTest::newRow("100, 0.9, js 1") << QStringLiteral("8003") << 1 << QStringLiteral("0.9") << 1 << 100.0 << 90.0
+                                        << 100.0;
+        QTest::newRow("12.7, js 2") << QStringLiteral("8002") << 1 << QStringLiteral("1") << 2 << 12.7 << 12.7 << 25.0;
+        QTest::newRow("25.4, js 1") << QStringLiteral("8002") << 2 << QStringLiteral("1") << 1 << 25.4 << 25.4 << 25.0;
+        QTest::newRow("12.7, js 1") << QStringLiteral("8002") << 1 << QStringLiteral("1") << 1 << 12.7 << 12.7 << 12.0;
+        QTest::newRow("0.29, js 100") << QStringLiteral("8005") << 1 << QStringLiteral("1") << 100 << 0.29 << 0.29
+                                      << 29.0;
     }
     void member()
     {
@@ -181,12 +205,17 @@ private Q_SLOTS:
         QFETCH(int, units);
         QFETCH(QString, discount);
         QFETCH(int, js);
+        QFETCH(double, due);
         QFETCH(double, ljje);
         QFETCH(double, ljjf);
         Till t;
         QVERIFY2(t.shop.isValid(), qPrintable(t.shop.error()));
+        QVERIFY(t.shop.exec(
+            QStringLiteral("insert into spinfo(spbh,spmc,sale1,sale2) values('8005','散装瓜子',0.29,0.29)")));
+        QVERIFY(t.shop.exec(QStringLiteral("insert into kucun(spbh,spmc,sl) values('8005','散装瓜子',100)")));
         QVERIFY(t.shop.exec(QStringLiteral("update jfjs set js=:JS"), {{QStringLiteral("JS"), js}}));
         QVERIFY(t.shop.exec(QStringLiteral("update hyinfo set ljje=10,ljjf=3")));
+        QVERIFY(t.shop.exec(QStringLiteral("update boxje set je=50")));
         QVERIFY(t.voucher->create());
         t.ui.promptAnswers.enqueue(QStringLiteral("88000001"));
         t.voucher->findMember();
@@ -199,6 +228,9 @@ private Q_SLOTS:
         QCOMPARE(t.number(QStringLiteral("select ljje from hyinfo where hykh='88000001'")), 10 + ljje);
         QCOMPARE(t.number(QStringLiteral("select ljjf from hyinfo where hykh='88000001'")), 3 + ljjf);
         QCOMPARE(t.shop.scalar(QStringLiteral("select khmc from xiaoshoud")).toString(), QStringLiteral("会员"));
+        QCOMPARE(t.number(QStringLiteral("select hjje from xiaoshoud")), due);
+        QCOMPARE(t.number(QStringLiteral("select zhje from xiaoshoud")), ljje);
+        QCOMPARE(t.box(), 50 + due);
 
         // The next sale on the screen is a walk-in sale again.
         QVERIFY(t.scan(code));

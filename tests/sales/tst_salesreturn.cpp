@@ -90,23 +90,61 @@ private Q_SLOTS:
         QCOMPARE(t.spool(), expected + QByteArray("\x1b\x70\x00\x3c\xff", 5));
     }
 
-    // A member's return lowers the accumulated amount and the points, below zero if need be.
+    // A member's return lowers the accumulated amount by the discounted amount and the points
+    // by the whole part of amount × points base (0.29 × 100 takes 29), below zero if need be.
+    // The header records the discounted amount; the cash box pays out the whole amount.
+    void memberReturn_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<int>("js");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<double>("zhje");
+        QTest::addColumn<double>("box");
+        QTest::addColumn<double>("ljje");
+        QTest::addColumn<double>("ljjf");
+        QTest::newRow("100, discount 1, js 1") << QStringLiteral("8003") << QStringLiteral("1") << 1
+                                               << QStringLiteral("100") << 100.0 << 100.0 << 50.0 << -70.0;
+        QTest::newRow("100, discount 0.9, js 1") << QStringLiteral("8003") << QStringLiteral("0.9") << 1
+                                                 << QStringLiteral("100") << 90.0 << 100.0 << 60.0 << -70.0;
+        QTest::newRow("12.7, js 1") << QStringLiteral("8002") << QStringLiteral("1") << 1 << QStringLiteral("12.7")
+                                    << 12.7 << 187.3 << 137.3 << 18.0;
+        QTest::newRow("0.29, js 100") << QStringLiteral("8005") << QStringLiteral("1") << 100 << QStringLiteral("0.29")
+                                      << 0.29 << 199.71 << 149.71 << 1.0;
+    }
     void memberReturn()
     {
+        QFETCH(QString, code);
+        QFETCH(QString, discount);
+        QFETCH(int, js);
+        QFETCH(QString, paid);
+        QFETCH(double, zhje);
+        QFETCH(double, box);
+        QFETCH(double, ljje);
+        QFETCH(double, ljjf);
         Return t;
         QVERIFY2(t.shop.isValid(), qPrintable(t.shop.error()));
         QVERIFY(
-            t.shop.exec(QStringLiteral("insert into spinfo(spbh,spmc,sale1,sale2) values('8003','百元礼券',100,100)")));
+            t.shop.exec(QStringLiteral("insert into spinfo(spbh,spmc,sale1,sale2) values('8003','百元礼券',100,100),"
+                                       "('8002','礼盒',12.7,12.7),('8005','散装瓜子',0.29,0.29)")));
+        QVERIFY(t.shop.exec(QStringLiteral("update jfjs set js=:JS"), {{QStringLiteral("JS"), js}}));
         QVERIFY(t.shop.exec(QStringLiteral("update hyinfo set ljje=150,ljjf=30")));
+        QVERIFY(t.shop.exec(QStringLiteral("update boxje set je=200")));
         QVERIFY(t.voucher->create());
         t.ui.promptAnswers.enqueue(QStringLiteral("88000001"));
         t.voucher->findMember();
         QCOMPARE(t.ui.prompts.last().formName, QStringLiteral("Txtts3_form"));
         QCOMPARE(t.voucher->text(V::Kh), QStringLiteral("会员"));
-        QVERIFY(t.scan(QStringLiteral("8003")));
-        QVERIFY(t.refund(QStringLiteral("100")).posted);
-        QCOMPARE(t.number(QStringLiteral("select ljje from hyinfo")), 50.0);
-        QCOMPARE(t.number(QStringLiteral("select ljjf from hyinfo")), -70.0);
+        t.voucher->editDiscount();
+        t.voucher->setText(V::Zhekou, discount);
+        t.voucher->enterPressed(V::Zhekou);
+        QVERIFY(t.scan(code));
+        QVERIFY(t.refund(paid).posted);
+        QCOMPARE(t.number(QStringLiteral("select ljje from hyinfo")), ljje);
+        QCOMPARE(t.number(QStringLiteral("select ljjf from hyinfo")), ljjf);
+        QCOMPARE(t.number(QStringLiteral("select hjje from xiaoshoudth")), paid.toDouble());
+        QCOMPARE(t.number(QStringLiteral("select zhje from xiaoshoudth")), zhje);
+        QCOMPARE(t.box(), box);
         QCOMPARE(t.voucher->text(V::Kh), QStringLiteral("非会员"));
         QVERIFY(t.voucher->memberCard().isEmpty());
     }
