@@ -1,4 +1,5 @@
 #include "StockFixture.h"
+#include "core/PdfTools.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -14,68 +15,47 @@ class GoodsVoucherTest : public QObject {
 
     using V = GoodsVoucher;
 
-    static void addKinds()
-    {
-        QTest::addColumn<const GoodsKind*>("kind");
-        QTest::newRow("stock-in") << &GoodsKind::stockIn();
-        QTest::newRow("return to supplier") << &GoodsKind::supplierReturn();
-        QTest::newRow("scrap") << &GoodsKind::scrap();
-    }
-
 private Q_SLOTS:
     void init() { startDay(); }
     void cleanup() { endDay(); }
 
-    // The table of differences, as the kinds hold it.
-    void kindTable_data()
-    {
-        QTest::addColumn<const GoodsKind*>("kind");
-        QTest::addColumn<QString>("form");
-        QTest::addColumn<QString>("prefix");
-        QTest::addColumn<QString>("header");
-        QTest::addColumn<QString>("lines");
-        QTest::addColumn<int>("sign");
-        QTest::addColumn<bool>("supplier");
-        QTest::addColumn<bool>("priceEditable");
-        QTest::addColumn<QString>("report");
-        QTest::newRow("stock-in") << &GoodsKind::stockIn() << QStringLiteral("Tsprk_form") << QStringLiteral("RK01")
-                                  << QStringLiteral("jinhuodan") << QStringLiteral("jinhuodanrecord") << 1 << true
-                                  << false << QStringLiteral("sprk.rav");
-        QTest::newRow("return") << &GoodsKind::supplierReturn() << QStringLiteral("Tsprkth_form")
-                                << QStringLiteral("TH01") << QStringLiteral("jinhuodanth")
-                                << QStringLiteral("jinhuodanrecordth") << -1 << true << false
-                                << QStringLiteral("sprkth.rav");
-        QTest::newRow("scrap") << &GoodsKind::scrap() << QStringLiteral("Tspbf_form") << QStringLiteral("BF01")
-                               << QStringLiteral("jinhuodanbf") << QStringLiteral("jinhuodanrecordbf") << -1 << false
-                               << true << QStringLiteral("sprkbf.rav");
-    }
-    void kindTable()
-    {
-        QFETCH(const GoodsKind*, kind);
-        QFETCH(QString, form);
-        QFETCH(QString, prefix);
-        QFETCH(QString, header);
-        QFETCH(QString, lines);
-        QFETCH(int, sign);
-        QFETCH(bool, supplier);
-        QFETCH(bool, priceEditable);
-        QFETCH(QString, report);
-        QCOMPARE(kind->screenForm, form);
-        QCOMPARE(kind->voucher.prefix, prefix);
-        QCOMPARE(kind->voucher.headerTable, header);
-        QCOMPARE(kind->lineTable, lines);
-        QCOMPARE(kind->stockSign, sign);
-        QCOMPARE(kind->hasSupplier, supplier);
-        QCOMPARE(kind->priceEditable, priceEditable);
-        QCOMPARE(kind->reportFile, report);
-    }
-
     // One voucher of each kind from start to finish: the number, a line at the master's price
     // (or a typed one where the price can be typed), the header, the stock, the next number.
-    void wholeVoucher_data() { addKinds(); }
+    // What each kind must write is spelled out here, not read from the kind under test: the
+    // stock after 10 of 1001 (120 in stock), what the header owes, and the supplier it keeps.
+    void wholeVoucher_data()
+    {
+        QTest::addColumn<const GoodsKind*>("kind");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("lineTable");
+        QTest::addColumn<QString>("price"); // typed; null where the master's price is taken
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<QVariant>("owed"); // null: the voucher owes nothing
+        QTest::addColumn<QString>("supplier");
+        const QString supplier = QStringLiteral("昆明惠民食品批发部");
+        QTest::newRow("stock-in") << &GoodsKind::stockIn() << QStringLiteral("RK01") << QStringLiteral("jinhuodan")
+                                  << QStringLiteral("jinhuodanrecord") << QString() << 16.0 << 130.0 << QVariant(16.0)
+                                  << supplier;
+        QTest::newRow("return to supplier")
+            << &GoodsKind::supplierReturn() << QStringLiteral("TH01") << QStringLiteral("jinhuodanth")
+            << QStringLiteral("jinhuodanrecordth") << QString() << 16.0 << 110.0 << QVariant(16.0) << supplier;
+        QTest::newRow("scrap") << &GoodsKind::scrap() << QStringLiteral("BF01") << QStringLiteral("jinhuodanbf")
+                               << QStringLiteral("jinhuodanrecordbf") << QStringLiteral("1.5") << 15.0 << 110.0
+                               << QVariant() << QString();
+    }
     void wholeVoucher()
     {
         QFETCH(const GoodsKind*, kind);
+        QFETCH(QString, prefix);
+        QFETCH(QString, header);
+        QFETCH(QString, lineTable);
+        QFETCH(QString, price);
+        QFETCH(double, amount);
+        QFETCH(double, stock);
+        QFETCH(QVariant, owed);
+        QFETCH(QString, supplier);
         Desk t(*kind);
         QVERIFY2(t.open(), qPrintable(t.shop.error()));
         QVERIFY(!t.voucher->isEnabled(V::Bcdj));
@@ -83,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(t.voucher->text(V::Djbh), QString());
 
         t.voucher->newVoucher();
-        QCOMPARE(t.number(), kind->voucher.prefix + QStringLiteral("202403050001"));
+        QCOMPARE(t.number(), prefix + QStringLiteral("202403050001"));
         QCOMPARE(t.voucher->text(V::Rq), QStringLiteral("2024-03-05"));
         QCOMPARE(t.voucher->text(V::Czy), QStringLiteral("库管老李"));
         QCOMPARE(t.voucher->text(V::Zhekou), QStringLiteral("1"));
@@ -92,63 +72,71 @@ private Q_SLOTS:
         QVERIFY(!t.voucher->isEnabled(V::Xzdj));
 
         // 1001 可口可乐: purchase price 1.6, 120 in stock.
-        const QString price = kind->priceEditable ? QStringLiteral("1.5") : QString();
         QVERIFY2(t.enter(QStringLiteral("1001"), QStringLiteral("10"), price), qPrintable(t.ui.lastText()));
-        const double jinjia = kind->priceEditable ? 1.5 : 1.6;
+        QCOMPARE(t.shop.count(lineTable), 1);
         QCOMPARE(t.voucher->text(V::Hjsl), QStringLiteral("10"));
-        QCOMPARE(t.voucher->text(V::Hjje).toDouble(), 10 * jinjia);
+        QCOMPARE(t.voucher->text(V::Hjje).toDouble(), amount);
         QCOMPARE(t.voucher->text(V::Spmc), QString());
         QCOMPARE(t.voucher->focusField(), V::Spmc);
-        QCOMPARE(t.headers(), 0);
+        QCOMPARE(t.shop.count(header), 0);
         QCOMPARE(t.stock(QStringLiteral("1001")), 120.0);
 
         // Stock-in and return need their supplier; the scrap voucher has none to ask for.
-        if (kind->hasSupplier) {
+        if (!supplier.isEmpty()) {
             t.ui.shown.clear();
             QVERIFY(!t.save(QString()));
             QCOMPARE(t.ui.texts(), QStringList{QStringLiteral("请输入供应商")});
-            QCOMPARE(t.headers(), 0);
+            QCOMPARE(t.shop.count(header), 0);
             QCOMPARE(t.stock(QStringLiteral("1001")), 120.0);
             QVERIFY(t.voucher->isEnabled(V::Bcdj));
         }
+        // The supplier field is filled in where the screen has one (a scrap voucher that took
+        // one would keep it and fail below).
         QVERIFY2(t.save(), qPrintable(t.ui.lastText()));
         QCOMPARE(t.ui.lastText(), QStringLiteral("数据保存成功"));
-        QCOMPARE(t.stock(QStringLiteral("1001")), 120.0 + kind->stockSign * 10);
-        QCOMPARE(t.headers(), 1);
-        const QString h = kind->voucher.headerTable;
-        QCOMPARE(t.shop.scalar(QStringLiteral("select djbh from %1").arg(h)).toString(), t.number());
-        QCOMPARE(t.shop.scalar(QStringLiteral("select sj from %1").arg(h)).toString(), QStringLiteral("14:05:09"));
-        QCOMPARE(t.shop.scalar(QStringLiteral("select zdy from %1").arg(h)).toString(), QStringLiteral("库管老李"));
-        QCOMPARE(t.value(QStringLiteral("select hjje from %1").arg(h)), 10 * jinjia);
-        QCOMPARE(t.value(QStringLiteral("select zkje from %1").arg(h)), 10 * jinjia);
-        const QVariant owed = t.shop.scalar(QStringLiteral("select qkje from %1").arg(h));
-        const QVariant paid = t.shop.scalar(QStringLiteral("select hkje from %1").arg(h));
-        if (kind->owesAmount) {
-            QCOMPARE(owed.toDouble(), 10 * jinjia);
-            QCOMPARE(paid.toDouble(), 0.0);
-            QVERIFY(!paid.isNull());
+        QCOMPARE(t.stock(QStringLiteral("1001")), stock);
+        QCOMPARE(t.shop.count(header), 1);
+        QCOMPARE(t.shop.scalar(QStringLiteral("select djbh from %1").arg(header)).toString(), t.number());
+        QCOMPARE(t.shop.scalar(QStringLiteral("select sj from %1").arg(header)).toString(), QStringLiteral("14:05:09"));
+        QCOMPARE(t.shop.scalar(QStringLiteral("select zdy from %1").arg(header)).toString(),
+                 QStringLiteral("库管老李"));
+        QCOMPARE(t.value(QStringLiteral("select hjje from %1").arg(header)), amount);
+        QCOMPARE(t.value(QStringLiteral("select zkje from %1").arg(header)), amount);
+        const QVariant qkje = t.shop.scalar(QStringLiteral("select qkje from %1").arg(header));
+        const QVariant hkje = t.shop.scalar(QStringLiteral("select hkje from %1").arg(header));
+        if (owed.isNull()) {
+            QVERIFY2(qkje.isNull(), qPrintable(qkje.toString()));
+            QVERIFY2(hkje.isNull(), qPrintable(hkje.toString()));
         } else {
-            QVERIFY(owed.isNull());
-            QVERIFY(paid.isNull());
+            QCOMPARE(qkje.toDouble(), owed.toDouble());
+            QVERIFY(!hkje.isNull());
+            QCOMPARE(hkje.toDouble(), 0.0);
         }
-        QCOMPARE(t.shop.scalar(QStringLiteral("select gysmc from %1").arg(h)).toString(),
-                 kind->hasSupplier ? QStringLiteral("昆明惠民食品批发部") : QString());
+        QCOMPARE(t.shop.scalar(QStringLiteral("select gysmc from %1").arg(header)).toString(), supplier);
         QVERIFY(!t.voucher->isEnabled(V::Bcdj));
         QVERIFY(t.voucher->isEnabled(V::Xzdj));
         QVERIFY(t.voucher->isEnabled(V::PrintVoucher));
 
         t.voucher->newVoucher();
-        QCOMPARE(t.number(), kind->voucher.prefix + QStringLiteral("202403050002"));
+        QCOMPARE(t.number(), prefix + QStringLiteral("202403050002"));
         QVERIFY(!t.voucher->gridLoaded());
         QCOMPARE(t.voucher->text(V::Hjje), QString());
         QVERIFY(t.ui.unexpected.isEmpty());
     }
 
     // Enter walks the header fields; the scrap voucher has no supplier to stop at.
-    void enterOrder_data() { addKinds(); }
+    void enterOrder_data()
+    {
+        QTest::addColumn<const GoodsKind*>("kind");
+        QTest::addColumn<bool>("supplier");
+        QTest::newRow("stock-in") << &GoodsKind::stockIn() << true;
+        QTest::newRow("return to supplier") << &GoodsKind::supplierReturn() << true;
+        QTest::newRow("scrap") << &GoodsKind::scrap() << false;
+    }
     void enterOrder()
     {
         QFETCH(const GoodsKind*, kind);
+        QFETCH(bool, supplier);
         Desk t(*kind);
         QVERIFY(t.open());
         t.voucher->newVoucher();
@@ -159,7 +147,7 @@ private Q_SLOTS:
             visited << t.voucher->focusField();
         }
         QStringList expected{V::Djbh, V::Czy, V::Rq, V::Ck, V::Zhekou};
-        if (kind->hasSupplier)
+        if (supplier)
             expected << V::Gys;
         expected << V::Spmc;
         QCOMPARE(visited, expected);
@@ -284,10 +272,18 @@ private Q_SLOTS:
 
     // Received goods show in the stock even for a product without a stock row: saving creates
     // it from the product master, for every kind, in the same transaction.
-    void productWithoutStockRow_data() { addKinds(); }
+    void productWithoutStockRow_data()
+    {
+        QTest::addColumn<const GoodsKind*>("kind");
+        QTest::addColumn<double>("stock");
+        QTest::newRow("stock-in") << &GoodsKind::stockIn() << 7.0;
+        QTest::newRow("return to supplier") << &GoodsKind::supplierReturn() << -7.0;
+        QTest::newRow("scrap") << &GoodsKind::scrap() << -7.0;
+    }
     void productWithoutStockRow()
     {
         QFETCH(const GoodsKind*, kind);
+        QFETCH(double, stock);
         Desk t(*kind);
         QVERIFY(t.open());
         QVERIFY(addProduct(t.shop, QStringLiteral("8002"), QStringLiteral("新到商品"), 3.0, 4.5, QVariant()));
@@ -298,7 +294,7 @@ private Q_SLOTS:
                         kind->priceEditable ? QStringLiteral("3") : QString()));
         QVERIFY(t.save());
         QCOMPARE(t.shop.count(QStringLiteral("kucun"), QStringLiteral("spbh='8002'")), 1);
-        QCOMPARE(t.stock(QStringLiteral("8002")), kind->stockSign * 7.0);
+        QCOMPARE(t.stock(QStringLiteral("8002")), stock);
         QCOMPARE(t.shop.scalar(QStringLiteral("select spmc from kucun where spbh='8002'")).toString(),
                  QStringLiteral("新到商品"));
         QCOMPARE(t.value(QStringLiteral("select jinjia from kucun where spbh='8002'")), 3.0);
@@ -578,29 +574,63 @@ private Q_SLOTS:
         QCOMPARE(s.voucher->text(V::Gys), QStringLiteral("云南日化用品配送中心"));
     }
 
-    // Printing: refused before a save; afterwards the kind's report with its three connections.
-    void print_data() { addKinds(); }
+    // Printing: refused before a save; afterwards the kind's report, read back from the PDF:
+    // its title, the saved voucher's number, its line and its total.
+    void print_data()
+    {
+        QTest::addColumn<const GoodsKind*>("kind");
+        QTest::addColumn<QString>("price"); // typed; null where the master's price is taken
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("previewTitle");
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("stock-in") << &GoodsKind::stockIn() << QString() << QStringLiteral("商品入库单")
+                                  << QStringLiteral("Report Preview") << false << QStringLiteral("25.20");
+        QTest::newRow("return to supplier")
+            << &GoodsKind::supplierReturn() << QString() << QStringLiteral("商品入库退货单")
+            << QStringLiteral("商品入库退货单") << true << QStringLiteral("25.20");
+        QTest::newRow("scrap") << &GoodsKind::scrap() << QStringLiteral("2") << QStringLiteral("商品报废单")
+                               << QStringLiteral("商品报废单") << true << QStringLiteral("24.00");
+    }
     void print()
     {
         QFETCH(const GoodsKind*, kind);
+        QFETCH(QString, price);
+        QFETCH(QString, title);
+        QFETCH(QString, previewTitle);
+        QFETCH(bool, maximised);
+        QFETCH(QString, amount);
         Desk t(*kind);
         QVERIFY(t.open());
         QVERIFY(t.shop.installReports());
         QVERIFY(!t.voucher->printVoucher());
         QCOMPARE(t.ui.lastText(), QStringLiteral("请先保存单据再打印"));
+        // A first voucher saved, so that printing the wrong one would show.
         t.voucher->newVoucher();
-        QVERIFY(t.enter(QStringLiteral("1005"), QStringLiteral("12"),
-                        kind->priceEditable ? QStringLiteral("2") : QString()));
+        QVERIFY(t.enter(QStringLiteral("1001"), QStringLiteral("3"), price));
         QVERIFY(t.save());
+        t.voucher->newVoucher();
+        // 1005 蒙牛纯牛奶, purchase price 2.10.
+        QVERIFY(t.enter(QStringLiteral("1005"), QStringLiteral("12"), price));
+        QVERIFY(t.save());
+        const QString number = t.number();
+        QVERIFY(number.endsWith(QStringLiteral("202403050002")));
         const QString pdf = t.shop.file(QStringLiteral("voucher.pdf"));
         t.ui.previewPdfFiles << pdf;
         t.ui.shown.clear();
         QVERIFY2(t.voucher->printVoucher(), qPrintable(t.ui.lastText()));
         QVERIFY2(t.ui.shown.isEmpty(), qPrintable(t.ui.lastText()));
         QCOMPARE(t.ui.previews.size(), 1);
-        QCOMPARE(t.ui.previews.first().title, kind->previewTitle);
-        QCOMPARE(t.ui.previews.first().maximised, kind->previewMaximised);
-        QVERIFY(QFileInfo(pdf).size() > 0);
+        QCOMPARE(t.ui.previews.first().title, previewTitle);
+        QCOMPARE(t.ui.previews.first().maximised, maximised);
+
+        const QString text = PdfTools::pageText(pdf, 1);
+        QVERIFY2(text.contains(title), qPrintable(text));
+        QVERIFY2(text.contains(number), qPrintable(text));
+        QVERIFY2(!text.contains(number.left(12) + QStringLiteral("0001")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("蒙牛纯牛奶")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("可口可乐")), qPrintable(text));
+        QVERIFY2(text.contains(amount), qPrintable(text));
     }
 };
 
