@@ -2,6 +2,8 @@
 #include "accounts/Journal.h"
 #include "accounts/Settlement.h"
 #include "accounts/ShiftHandover.h"
+#include "core/PdfTools.h"
+#include "core/SheetTools.h"
 #include "core/TextUtil.h"
 #include "stock/StockFixture.h"
 
@@ -296,16 +298,34 @@ private Q_SLOTS:
         QCOMPARE(rows.value(2, QStringLiteral("jiaje")).toDouble(), 25.0);
         QCOMPARE(rows.value(2, QStringLiteral("ye")).toDouble(), 125.0);
 
+        // The workbook and the printout hold the rows found, in their order, and no others.
         const QString book = shop.file(QStringLiteral("journal.xlsx"));
         ui.fileNames << book;
         QVERIFY(screen.exportGrid());
         QCOMPARE(ui.lastText(), QStringLiteral("导出成功"));
-        QVERIFY(QFileInfo(book).size() > 0);
+        const SheetTools::Sheet sheet = SheetTools::readSheet(book);
+        QVERIFY(sheet.valid);
+        QCOMPARE(sheet.at(QStringLiteral("A1")).value, QStringLiteral("时间"));
+        QCOMPARE(sheet.at(QStringLiteral("E1")).value, QStringLiteral("余额"));
+        QCOMPARE(sheet.at(QStringLiteral("A2")).value, QStringLiteral("2024-03-04 10:00:00"));
+        QCOMPARE(sheet.at(QStringLiteral("A4")).value, QStringLiteral("2024-03-04 10:00:00"));
+        QCOMPARE(sheet.at(QStringLiteral("C2")).value.toDouble(), 20.0);
+        QCOMPARE(sheet.at(QStringLiteral("C3")).value.toDouble(), 30.0);
+        QCOMPARE(sheet.at(QStringLiteral("C4")).value.toDouble(), 25.0);
+        QCOMPARE(sheet.at(QStringLiteral("E4")).value.toDouble(), 125.0);
+        QVERIFY(!sheet.cells.contains(QStringLiteral("A5")));
 
-        ui.fileNames << shop.file(QStringLiteral("journal.pdf"));
+        const QString pdf = shop.file(QStringLiteral("journal.pdf"));
+        ui.fileNames << pdf;
         QVERIFY(screen.print(CashJournal::screenSpec().columns));
         QVERIFY2(ui.unexpected.isEmpty(), qPrintable(ui.unexpected.join(QLatin1Char('|'))));
         QCOMPARE(ui.lastText(), QStringLiteral("打印完成"));
+        const QString printed = PdfTools::pageText(pdf, 1);
+        QVERIFY2(printed.contains(QStringLiteral("现金流水账")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("125.00")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("2024-03-05 10:00:00")), qPrintable(printed));
+        QVERIFY2(!printed.contains(QStringLiteral("2024-03-03")), qPrintable(printed));
+        QVERIFY2(!printed.contains(QStringLiteral("2024-03-06")), qPrintable(printed));
     }
 };
 

@@ -1,8 +1,9 @@
 #include "StockFixture.h"
+#include "core/PdfTools.h"
+#include "core/SheetTools.h"
 #include "stock/StockAlerts.h"
 #include "stock/Stocktaking.h"
 
-#include <QFileInfo>
 #include <QTest>
 
 using namespace StockFixture;
@@ -19,17 +20,23 @@ private Q_SLOTS:
     void cleanup() { endDay(); }
 
     // 2.5 a piece counted at 40: quantity 40, value 100, and the count kept with the quantity
-    // it replaced; without a retail price the value is 0.
+    // it replaced; without a retail price the value is 0; a product that sold out is counted
+    // down to 0.
     void count_data()
     {
         QTest::addColumn<QVariant>("retail");
+        QTest::addColumn<QString>("counted");
+        QTest::addColumn<double>("sl");
         QTest::addColumn<double>("value");
-        QTest::newRow("retail 2.5") << QVariant(2.5) << 100.0;
-        QTest::newRow("no retail price") << QVariant() << 0.0;
+        QTest::newRow("retail 2.5") << QVariant(2.5) << QStringLiteral("40") << 40.0 << 100.0;
+        QTest::newRow("no retail price") << QVariant() << QStringLiteral("40") << 40.0 << 0.0;
+        QTest::newRow("sold out") << QVariant(2.5) << QStringLiteral("0") << 0.0 << 0.0;
     }
     void count()
     {
         QFETCH(QVariant, retail);
+        QFETCH(QString, counted);
+        QFETCH(double, sl);
         QFETCH(double, value);
         TestShop shop(true);
         QVERIFY(addProduct(shop, QStringLiteral("8001"), QStringLiteral("盘点商品"), 1.0, retail, 37));
@@ -39,16 +46,18 @@ private Q_SLOTS:
         QCOMPARE(dialog.text(C::Spmc), QStringLiteral("盘点商品"));
         QCOMPARE(dialog.text(C::Sl), QStringLiteral("37"));
         QVERIFY(!dialog.isEnabled(RecordForm::Save));
-        dialog.edited(C::Sl, QStringLiteral("40"));
+        dialog.edited(C::Sl, counted);
         QVERIFY(dialog.isEnabled(RecordForm::Save));
-        QVERIFY(dialog.save());
-        QCOMPARE(ui.lastText(), QStringLiteral("保存成功"));
+        QVERIFY2(dialog.save(), qPrintable(ui.lastText()));
+        QCOMPARE(ui.texts(), QStringList{QStringLiteral("保存成功")});
         QVERIFY(!dialog.isEnabled(RecordForm::Save));
-        QCOMPARE(shop.scalar(QStringLiteral("select sl from kucun where spbh='8001'")).toDouble(), 40.0);
+        const QVariant stored = shop.scalar(QStringLiteral("select sl from kucun where spbh='8001'"));
+        QVERIFY(!stored.isNull());
+        QCOMPARE(stored.toDouble(), sl);
         QCOMPARE(shop.scalar(QStringLiteral("select jine from kucun where spbh='8001'")).toDouble(), value);
         QCOMPARE(shop.count(QStringLiteral("pdjl")), 1);
         QCOMPARE(shop.scalar(QStringLiteral("select yssl from pdjl")).toDouble(), 37.0);
-        QCOMPARE(shop.scalar(QStringLiteral("select pdsl from pdjl")).toDouble(), 40.0);
+        QCOMPARE(shop.scalar(QStringLiteral("select pdsl from pdjl")).toDouble(), sl);
         QCOMPARE(shop.scalar(QStringLiteral("select czy from pdjl")).toString(), QStringLiteral("库管老李"));
         QCOMPARE(shop.scalar(QStringLiteral("select sj from pdjl")).toString(), QStringLiteral("2024-03-05 14:05:09"));
         // Other columns and other products stay as they were.
@@ -193,6 +202,8 @@ private Q_SLOTS:
         QCOMPARE(list.current(), 1);
     }
 
+    // The printed list is the stock as counted: a count saved and the list read again shows
+    // in the PDF on the product's own line.
     void printList()
     {
         TestShop shop(true);
@@ -200,12 +211,27 @@ private Q_SLOTS:
         ScriptedUi ui;
         RecordList list(Stocktaking::list(), ui);
         QVERIFY(list.create());
+        StockCount dialog(ui);
+        QVERIFY(dialog.create(QStringLiteral("1001")));
+        dialog.edited(C::Sl, QStringLiteral("117"));
+        QVERIFY(dialog.save());
+        QVERIFY(list.reload());
         const QString pdf = shop.file(QStringLiteral("sppd.pdf"));
         ui.previewPdfFiles << pdf;
         QVERIFY2(list.print(), qPrintable(ui.lastText()));
         QCOMPARE(ui.previews.first().title, QStringLiteral("商品盘点"));
         QVERIFY(ui.previews.first().maximised);
-        QVERIFY(QFileInfo(pdf).size() > 0);
+        const QString text = PdfTools::pageText(pdf, 1);
+        QVERIFY2(text.contains(QStringLiteral("商品库存盘点表")), qPrintable(text));
+        QStringList cola;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("可口可乐")))
+                cola << line.simplified();
+        QCOMPARE(cola.size(), 1);
+        const QStringList words = cola.first().split(QLatin1Char(' '));
+        QVERIFY2(words.contains(QStringLiteral("1001")), qPrintable(cola.first()));
+        QVERIFY2(words.contains(QStringLiteral("117")), qPrintable(cola.first()));
+        QVERIFY2(!words.contains(QStringLiteral("120")), qPrintable(cola.first()));
     }
 
     // The alerts compare the stock with the lower limit (kucun2) under "下限" and with the upper
@@ -278,10 +304,26 @@ private Q_SLOTS:
         const QString book = shop.file(QStringLiteral("alerts.xlsx"));
         ui.fileNames << book;
         QVERIFY(screen.exportGrid());
-        QVERIFY(QFileInfo(book).size() > 0);
-        ui.fileNames << shop.file(QStringLiteral("alerts.pdf"));
+        // The workbook holds the products listed, with their stock, and nothing more.
+        const SheetTools::Sheet sheet = SheetTools::readSheet(book);
+        QVERIFY(sheet.valid);
+        QCOMPARE(sheet.at(QStringLiteral("A1")).value, QStringLiteral("商品编号"));
+        QCOMPARE(sheet.at(QStringLiteral("H1")).value, QStringLiteral("现有库存"));
+        QStringList listed;
+        for (int row = 2; row <= 5; ++row)
+            listed << sheet.at(QStringLiteral("A%1").arg(row)).value + QLatin1Char('=') +
+                          sheet.at(QStringLiteral("H%1").arg(row)).value;
+        listed.sort();
+        QCOMPARE(listed, (QStringList{QStringLiteral("1001=5"), QStringLiteral("1002=5"), QStringLiteral("5004=6"),
+                                      QStringLiteral("5005=0")}));
+        QVERIFY(!sheet.cells.contains(QStringLiteral("A6")));
+        const QString pdf = shop.file(QStringLiteral("alerts.pdf"));
+        ui.fileNames << pdf;
         QVERIFY(screen.print(StockAlerts::screenSpec().columns));
         QCOMPARE(ui.lastText(), QStringLiteral("打印完成"));
+        const QString printed = PdfTools::pageText(pdf, 1);
+        QVERIFY2(printed.contains(QStringLiteral("可口可乐")), qPrintable(printed));
+        QVERIFY2(!printed.contains(QStringLiteral("农夫山泉")), qPrintable(printed));
         // "查询" with "上限": 农夫山泉 has 240, above its upper limit of 200.
         QVERIFY(screen.query());
         QCOMPARE(screen.rows()->count(), 1);
