@@ -35,6 +35,9 @@ QString fenDigits(double amount)
 // Playing is synchronous; a key handled between two files must not start a second amount.
 bool g_speaking = false;
 
+// Empty: the sound device.
+Voice::Player g_player;
+
 // The samples of a PCM wave file and their format; empty when the file is not one.
 struct Wave {
     QAudioFormat format;
@@ -202,7 +205,7 @@ void speakAmount(double amount, Ui& ui)
     if (words.isEmpty() || !QFileInfo(folder).isDir())
         return;
     // Without a sound device there is nothing to wait for.
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = g_player ? QAudioDevice() : QMediaDevices::defaultAudioOutput();
 
     g_speaking = true;
     // Every character of the capitals is a double-byte one, so the count is half the bytes.
@@ -210,11 +213,20 @@ void speakAmount(double amount, Ui& ui)
     for (int j = 1; j <= count; ++j) {
         const QString ch = getStrText(words, j, 1);
         const QString file = folder + QLatin1Char('/') + ch + QStringLiteral(".wav");
-        if (!device.isNull() && QFileInfo::exists(file))
-            playWave(device, file);
+        if (QFileInfo::exists(file)) {
+            if (g_player)
+                g_player(file);
+            else if (!device.isNull())
+                playWave(device, file);
+        }
         ui.processEvents();
     }
     g_speaking = false;
+}
+
+void setPlayer(Player player)
+{
+    g_player = std::move(player);
 }
 
 } // namespace Voice

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +61,19 @@ class CountingUi : public ScriptedUi {
 public:
     int turns = 0;
     void processEvents() override { ++turns; }
+};
+
+// Hears what the voice prompt plays while it lives, instead of the sound device.
+class PlayedFiles {
+public:
+    QStringList files;
+    PlayedFiles()
+    {
+        Voice::setPlayer([this](const QString& file) { files << file; });
+    }
+    ~PlayedFiles() { Voice::setPlayer({}); }
+    PlayedFiles(const PlayedFiles&) = delete;
+    PlayedFiles& operator=(const PlayedFiles&) = delete;
 };
 
 // Speaks again from inside the event turn, as an activated dialog would.
@@ -210,22 +224,22 @@ private Q_SLOTS:
         QVERIFY(error != QStringLiteral("文件打开错误"));
     }
 
-    // Without a sound folder the prompt is silent and returns at once, still handing the
-    // window its events once per character.
+    // Without a sound folder the prompt plays nothing and reports nothing.
     void speakWithoutSounds()
     {
         TestShop shop;
         QVERIFY(!QDir(Voice::soundFolder()).exists());
+        PlayedFiles played;
         CountingUi ui;
-        QElapsedTimer t;
-        t.start();
         Voice::speakAmount(12.5, ui);
-        QVERIFY(t.elapsed() < 1000);
+        QCOMPARE(played.files, QStringList());
         QVERIFY(ui.shown.isEmpty());
     }
 
-    // With a folder missing some files, and on a machine that may have no sound device, the
-    // prompt goes through every character and ends; nothing is reported.
+    // With a folder missing some files the prompt hands on the files there are, in the order of
+    // the capitals (壹拾贰元伍角整), and gives the window its events once per character. On the
+    // sound device (a machine may have none) a file that is not a wave is skipped; the prompt
+    // goes through every character and ends, and nothing is reported.
     void speakWithSomeSounds()
     {
         TestShop shop;
@@ -238,12 +252,20 @@ private Q_SLOTS:
         }
         // A file that is not a wave at all.
         QVERIFY(writeFile(Voice::soundFolder() + QStringLiteral("/贰.wav"), "not a wave"));
+        {
+            PlayedFiles played;
+            CountingUi ui;
+            Voice::speakAmount(12.5, ui);
+            QStringList names;
+            for (const QString& file : played.files)
+                names << QFileInfo(file).completeBaseName();
+            QCOMPARE(names, (QStringList{QStringLiteral("壹"), QStringLiteral("拾"), QStringLiteral("贰"),
+                                         QStringLiteral("元")}));
+            QCOMPARE(ui.turns, 7);
+        }
         CountingUi ui;
-        QElapsedTimer t;
-        t.start();
         Voice::speakAmount(12.5, ui);
         QCOMPARE(ui.turns, 7);
-        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
         QVERIFY(ui.shown.isEmpty());
     }
 
