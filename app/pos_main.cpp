@@ -18,8 +18,10 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -30,6 +32,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("翠湖超市收银系统");
 constexpr int kSplashMs = 2000;
+
+// Silent unless asked for (QT_LOGGING_RULES="pos.startup.info=true"): tells whoever started the
+// till, a script or a test, that it is up and waits for the cashier.
+Q_LOGGING_CATEGORY(lcStartup, "pos.startup", QtWarningMsg)
 
 // Why the till does not start: in a box for the cashier, and on the error output for whoever
 // started it from a terminal or a script. Where no one can see a window (the offscreen
@@ -150,6 +156,8 @@ int main(int argc, char* argv[])
     window.showMaximized();
 
     LoginDialog login(nullptr, &window);
+    // Runs inside the login dialog's own loop, so once the dialog is shown.
+    QTimer::singleShot(0, &login, [] { qCInfo(lcStartup, "login window shown"); });
     // Only a successful login comes back accepted; "取消" and the attempt limit end the program
     // here, without the exit question.
     if (login.exec() != QDialog::Accepted)

@@ -29,6 +29,8 @@ class StartupTest : public QObject {
         env.insert(QStringLiteral("POS_HOME"), folder);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("POS_RECEIPT_DEVICE"), QDir(folder).filePath(QStringLiteral("LPT1")));
+        // The till says on its error output when its login window is up.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("pos.startup.info=true"));
         p.setProcessEnvironment(env);
         p.start(program(), {});
     }
@@ -44,6 +46,22 @@ class StartupTest : public QObject {
             QTest::qWait(50);
         }
         return true;
+    }
+
+    // Waits until the till shows its login window or ends, whichever comes first; true for the
+    // window. What it wrote on its error output meanwhile goes to `said`.
+    static bool waitForLoginWindow(QProcess& p, QString* said)
+    {
+        QByteArray err;
+        const bool settled = waitFor(
+            [&] {
+                err += p.readAllStandardError();
+                return err.contains("login window shown") || p.state() == QProcess::NotRunning;
+            },
+            60000);
+        err += p.readAllStandardError();
+        *said = QString::fromLocal8Bit(err);
+        return settled && err.contains("login window shown") && p.state() == QProcess::Running;
     }
 
     // The process that holds the shop's lock file, 0 for none.
@@ -240,10 +258,9 @@ private Q_SLOTS:
         QProcess third;
         start(third, shop.folder());
         QVERIFY(third.waitForStarted());
-        QVERIFY2(waitFor([&] { return lockHolder(shop.folder()) == third.processId(); }, 20000),
-                 qPrintable(QString::fromLocal8Bit(third.readAllStandardError())));
-        QTest::qWait(500);
-        QCOMPARE(third.state(), QProcess::Running);
+        QString thirdSaid;
+        QVERIFY2(waitForLoginWindow(third, &thirdSaid), qPrintable(thirdSaid));
+        QCOMPARE(lockHolder(shop.folder()), third.processId());
 
         // While the till runs, the lock taken in this process is refused as well; once it has
         // ended, taken.
