@@ -57,6 +57,29 @@ QString ms(double v)
     return QString::number(v, 'f', 1) + QStringLiteral(" ms");
 }
 
+// The plan SQLite makes for a statement with its values, one step a line.
+QString planOf(DbConnection& db, const QString& sql, const QVariantMap& params)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("explain query plan ") + sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bind(it.key(), it.value());
+    if (!q.open())
+        return q.lastError();
+    QStringList steps;
+    for (bool more = q.first(); more; more = q.next())
+        steps << q.text(QStringLiteral("detail"));
+    return steps.join(QLatin1Char('\n'));
+}
+
+// A statement of the figures and the index that holds every column it reads, so that a year of
+// a big shop's lines is read from the index alone.
+struct CoveredStatement {
+    const char* name;
+    const char* sql;
+    const char* index;
+};
+
 struct Case {
     const char* name;
     const ReportKind* kind;
@@ -183,6 +206,61 @@ int main(int argc, char** argv)
               << "  every row read (export, print) " << ms(everyRow.median()) << "\n";
     }
 
+    // What keeps the figures fast as the shop grows, checked on its plans: the ranking's sums and
+    // the statement's five sums read covering indexes (the synthetic shop has no returns, supplier
+    // refunds or scrap to time them on), and the profit query's lines come off the date index in
+    // their order, so its first page needs no sort of the whole month.
+    bool plansGood = true;
+    {
+        DbConnection db(file);
+        if (!db.open())
+            return 1;
+        const QVariantMap year{{QStringLiteral("RQ1"), last.addYears(-1).addDays(1).toString(Qt::ISODate)},
+                               {QStringLiteral("RQ2"), last.toString(Qt::ISODate)}};
+        const CoveredStatement covered[] = {
+            {"ranking", "select spbh,sum(sl) as psl from xiaoshoudrecord where rq>=:RQ1 and rq<=:RQ2 group by spbh",
+             "ix_xiaoshoudrecord_rq_spbh"},
+            {"statement, sales", "select sum(zhje) as pje from xiaoshoud where rq>=:RQ1 and rq<=:RQ2",
+             "ix_xiaoshoud_rq_zhje"},
+            {"statement, returns", "select sum(zhje) as pje from xiaoshoudth where rq>=:RQ1 and rq<=:RQ2",
+             "ix_xiaoshoudth_rq_zhje"},
+            {"statement, payments", "select sum(jine) as pje from jine where rq>=:RQ1 and rq<=:RQ2", "ix_jine_rq"},
+            {"statement, supplier refunds", "select sum(jine) as pje from jine2 where rq>=:RQ1 and rq<=:RQ2",
+             "ix_jine2_rq"},
+            {"statement, scrap", "select sum(hjje) as pje from jinhuodanbf where rq>=:RQ1 and rq<=:RQ2",
+             "ix_jinhuodanbf_rq_hjje"},
+        };
+        for (const CoveredStatement& c : covered) {
+            const QString plan = planOf(db, QString::fromLatin1(c.sql), year);
+            const QString wanted = QStringLiteral("USING COVERING INDEX ") + QString::fromLatin1(c.index);
+            const bool good = plan.contains(wanted);
+            plansGood = plansGood && good;
+            out() << "plan, " << c.name << ": "
+                  << (good ? wanted + QStringLiteral(": ok") : QStringLiteral("NOT ") + wanted) << "\n";
+            if (!good)
+                out() << "  " << QString(plan).replace(QLatin1Char('\n'), QStringLiteral("\n  ")) << "\n";
+        }
+
+        SalesReport screen(ReportKind::profitQuery(), ui);
+        const bool opened = screen.create();
+        screen.setText(QueryScreen::Rq1, last.addMonths(-1).addDays(1).toString(Qt::ISODate));
+        screen.setText(QueryScreen::Rq2, last.toString(Qt::ISODate));
+        if (!opened || !screen.query()) {
+            out() << "bench_reports: " << ui.shown.join(QLatin1Char(' ')) << "\n";
+            return 1;
+        }
+        const QString plan = planOf(db, screen.resultSql(), screen.resultParams());
+        const bool good = plan.contains(QStringLiteral("SEARCH a USING INDEX ix_xiaoshoudrecord_rq (")) &&
+                          !plan.contains(QStringLiteral("TEMP B-TREE"));
+        plansGood = plansGood && good;
+        out() << "plan, profit query lines: "
+              << (good ? QStringLiteral("in date order off ix_xiaoshoudrecord_rq, no sort: ok")
+                       : QStringLiteral("NOT in date order off ix_xiaoshoudrecord_rq without a sort"))
+              << "\n";
+        if (!good)
+            out() << "  " << QString(plan).replace(QLatin1Char('\n'), QStringLiteral("\n  ")) << "\n";
+    }
+
     // The old ranking: one sum and one update per product, timed on a sample.
     if (loopSample > 0) {
         DbConnection db(file);
@@ -224,6 +302,10 @@ int main(int argc, char** argv)
     if (!allUnder) {
         out() << "bench_reports: a figure is over its target\n";
         return 3;
+    }
+    if (!plansGood) {
+        out() << "bench_reports: a statement no longer reads its index\n";
+        return 4;
     }
     return 0;
 }

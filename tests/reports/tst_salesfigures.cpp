@@ -540,65 +540,6 @@ private Q_SLOTS:
         QVERIFY(!screen->exportGrid());
         QCOMPARE(ui.lastText(), QStringLiteral("请先查询"));
     }
-
-    // The statements read the indexes that hold every column they need, so a year of a big
-    // shop's lines is read from the index alone.
-    void statementsUseCoveringIndexes_data()
-    {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("index");
-        QTest::newRow("ranking") << QStringLiteral("select spbh,sum(sl) as psl from xiaoshoudrecord where rq>=:RQ1 and "
-                                                   "rq<=:RQ2 group by spbh")
-                                 << QStringLiteral("ix_xiaoshoudrecord_rq_spbh");
-        QTest::newRow("sales") << QStringLiteral("select sum(zhje) as pje from xiaoshoud where rq>=:RQ1 and rq<=:RQ2")
-                               << QStringLiteral("ix_xiaoshoud_rq_zhje");
-        QTest::newRow("refunds") << QStringLiteral(
-                                        "select sum(zhje) as pje from xiaoshoudth where rq>=:RQ1 and rq<=:RQ2")
-                                 << QStringLiteral("ix_xiaoshoudth_rq_zhje");
-        QTest::newRow("payments") << QStringLiteral("select sum(jine) as pje from jine where rq>=:RQ1 and rq<=:RQ2")
-                                  << QStringLiteral("ix_jine_rq");
-        QTest::newRow("supplier refunds")
-            << QStringLiteral("select sum(jine) as pje from jine2 where rq>=:RQ1 and rq<=:RQ2")
-            << QStringLiteral("ix_jine2_rq");
-        QTest::newRow("scrap") << QStringLiteral("select sum(hjje) as pje from jinhuodanbf where rq>=:RQ1 and rq<=:RQ2")
-                               << QStringLiteral("ix_jinhuodanbf_rq_hjje");
-    }
-    // The profit query's grid reads a page at a time: its lines come off the date index in
-    // their order, so the first page needs no sort of the whole month.
-    void profitLinesNeedNoSort()
-    {
-        ScriptedUi ui;
-        auto screen =
-            openScreen(ReportKind::profitQuery(), ui, QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
-        QVERIFY(screen && screen->query());
-        Query q(m_shop->db());
-        q.setSql(QStringLiteral("explain query plan ") + screen->resultSql());
-        for (auto it = screen->resultParams().cbegin(); it != screen->resultParams().cend(); ++it)
-            q.bind(it.key(), it.value());
-        QVERIFY2(q.open(), qPrintable(q.lastError()));
-        QStringList plan;
-        for (bool more = q.first(); more; more = q.next())
-            plan << q.text(QStringLiteral("detail"));
-        const QString text = plan.join(QLatin1Char('\n'));
-        QVERIFY2(text.contains(QStringLiteral("SEARCH a USING INDEX ix_xiaoshoudrecord_rq (")), qPrintable(text));
-        QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
-    }
-
-    void statementsUseCoveringIndexes()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QString, index);
-        Query q(m_shop->db());
-        q.setSql(QStringLiteral("explain query plan ") + sql);
-        q.bind(QStringLiteral("RQ1"), QStringLiteral("2024-01-01"));
-        q.bind(QStringLiteral("RQ2"), QStringLiteral("2024-12-31"));
-        QVERIFY2(q.open(), qPrintable(q.lastError()));
-        QStringList plan;
-        for (bool more = q.first(); more; more = q.next())
-            plan << q.text(QStringLiteral("detail"));
-        QVERIFY2(plan.join(QLatin1Char(' ')).contains(QStringLiteral("USING COVERING INDEX ") + index),
-                 qPrintable(plan.join(QLatin1Char('\n'))));
-    }
 };
 
 // Printing lays out type, which needs the application of a graphical program (offscreen in tests).
