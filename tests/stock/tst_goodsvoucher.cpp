@@ -598,8 +598,9 @@ private Q_SLOTS:
         QVERIFY2(t.voucher->printVoucher(), qPrintable(t.ui.lastText()));
         QVERIFY2(t.ui.shown.isEmpty(), qPrintable(t.ui.lastText()));
         QCOMPARE(t.ui.previews.size(), 1);
-        QCOMPARE(t.ui.previews.first().title, kind->previewTitle);
-        QCOMPARE(t.ui.previews.first().maximised, kind->previewMaximised);
+        // The preview is named after the voucher it shows ("商品入库单") and fills the screen.
+        QCOMPARE(t.ui.previews.first().title, kind->screenTitle);
+        QVERIFY(t.ui.previews.first().maximised);
         QVERIFY(QFileInfo(pdf).size() > 0);
     }
 };

@@ -35,12 +35,14 @@ QStyle::StandardPixmap iconOf(const QString& name)
     return icons.value(name, QStyle::SP_FileDialogContentsView);
 }
 
-// The keys of the standard buttons. 修改 is Enter and 删除 the Delete key on the grid; 上条 and
-// 下条 are the grid's own arrows.
+// The keys of the standard buttons. 修改 is Enter on the grid or in the filter; 上条 and 下条 are
+// the grid's own arrows. Delete deletes the row from the grid or an empty filter (with the
+// question); in a filter that holds text it deletes a character.
 QKeySequence standardKey(const QString& name)
 {
     static const QHash<QString, QKeySequence> keys{
         {QStringLiteral("add"), QKeySequence(Qt::Key_Insert)},
+        {QStringLiteral("delete"), QKeySequence(Qt::Key_Delete)},
         {QStringLiteral("print"), QKeySequence(Qt::CTRL | Qt::Key_P)},
         {QStringLiteral("refresh"), QKeySequence(Qt::Key_F5)},
         {QStringLiteral("first"), QKeySequence(Qt::CTRL | Qt::Key_Home)},
@@ -271,11 +273,6 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == m_grid) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 edit();
-                return true;
-            }
-            if (key->key() == Qt::Key_Delete) {
-                if (QToolButton* b = m_buttons.value(QStringLiteral("delete")); b && b->isEnabled())
-                    b->click();
                 return true;
             }
             if (m_filter) {

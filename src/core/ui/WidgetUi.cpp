@@ -4,6 +4,7 @@
 #include "core/ui/PromptDialog.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -11,6 +12,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -128,6 +130,12 @@ void WidgetUi::showPrintPreview(const QString& title, const QString& setupTitle,
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* p) { paint(p); });
     if (maximised)
         dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    // The page opens at the window's width, readable, rather than whole and small. The dialog's
+    // own "fit width" action keeps its tool bar in step; the widget is the fallback.
+    if (auto* fitWidth = dialog.findChild<QAction*>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
+    else if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
+        view->setZoomMode(QPrintPreviewWidget::FitToWidth);
     const QString setup = setupTitle.isEmpty() ? title : setupTitle;
     SetupTitler titler(setup);
     if (!setup.isEmpty())

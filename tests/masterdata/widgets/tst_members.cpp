@@ -104,6 +104,27 @@ private Q_SLOTS:
         QVERIFY(list->isVisible());
         QTRY_COMPARE(model->rowCount(), 3);
 
+        // The tool bar's keys work from the filter, where the focus starts: 首条 and 末条 move
+        // the grid; Delete in a filter holding text deletes a character there, in an empty one
+        // it deletes the current row after the question.
+        QCOMPARE(list->focusProxy(), filter);
+        QTest::keyClick(filter, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QTest::keyClick(filter, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        typeText(filter, QStringLiteral("0003"));
+        QTest::keyClick(filter, Qt::Key_Home);
+        QTest::keyClick(filter, Qt::Key_Delete);
+        QCOMPARE(filter->text(), QStringLiteral("003"));
+        filter->clear();
+        QTRY_COMPARE(model->rowCount(), 3);
+        QString question;
+        ModalDriver::rejectBox(&question);
+        QTest::keyClick(filter, Qt::Key_Delete);
+        QCOMPARE(question, QStringLiteral("确实要删除该记录吗?"));
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(QApplication::focusWidget(), filter);
+
         // 查找 (Ctrl+F) by mobile number moves the grid.
         bool asked = false;
         ModalDriver::whenForm(QStringLiteral("Txtts4_form"), [&](QWidget* prompt) {
