@@ -1,6 +1,7 @@
 #include "core/ui/ChartPanel.h"
 
 #include <QBarCategoryAxis>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -162,7 +163,16 @@ QChart* ChartPanel::buildChart(const ChartData& data)
         addBars(chart, new QHorizontalStackedBarSeries, data, true);
         break;
     case ChartData::Kind::Line:
-        addLines(chart, data);
+        // A line over one day has no length, and a time axis from a day to the same day draws
+        // nothing: the usual "today" shows its figures as bars with their values.
+        if (data.categories.size() == 1) {
+            auto* series = new QBarSeries;
+            series->setLabelsVisible(true);
+            series->setLabelsFormat(QStringLiteral("@value"));
+            addBars(chart, series, data, false);
+        } else {
+            addLines(chart, data);
+        }
         break;
     case ChartData::Kind::None:
         break;

@@ -1,6 +1,7 @@
 #include "core/ui/ChartPanel.h"
 
 #include <QBarCategoryAxis>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QDateTimeAxis>
@@ -96,6 +97,35 @@ private Q_SLOTS:
         QCOMPARE(profit->at(2).y(), 0.75);
         QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(profit->at(2).x())).date(), QDate(2024, 3, 3));
         QVERIFY(qobject_cast<QDateTimeAxis*>(panel.chart()->axes(Qt::Horizontal).first()));
+    }
+
+    // A range of one day (the usual "today") shows its figures, as bars under the day.
+    void oneDayShowsItsFigures()
+    {
+        ChartData data;
+        data.kind = ChartData::Kind::Line;
+        data.categories = {QStringLiteral("2026-12-13")};
+        data.series = {{QStringLiteral("销售金额"), {7}}, {QStringLiteral("销售利润"), {2}}};
+        ChartPanel panel;
+        panel.setData(data);
+        const auto series = panel.chart()->series();
+        QCOMPARE(series.size(), 1);
+        auto* bars = qobject_cast<QBarSeries*>(series.first());
+        QVERIFY(bars);
+        QCOMPARE(bars->barSets().size(), 2);
+        QCOMPARE(barValues(bars->barSets().at(0)), QList<double>{7});
+        QCOMPARE(barValues(bars->barSets().at(1)), QList<double>{2});
+        auto* days = qobject_cast<QBarCategoryAxis*>(panel.chart()->axes(Qt::Horizontal).first());
+        QVERIFY(days);
+        QCOMPARE(days->categories(), QStringList{QStringLiteral("2026-12-13")});
+        // The bars are drawn: pixels of the first series' green.
+        const QImage picture = panel.image(QSize(800, 500));
+        int green = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y) == QColor(0x2e, 0x8b, 0x57))
+                    ++green;
+        QVERIFY2(green > 2000, qPrintable(QString::number(green)));
     }
 
     void newFiguresReplaceTheOld()
