@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -526,6 +527,14 @@ private Q_SLOTS:
         for (int c = 0; c < spec.columns.size(); ++c)
             QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), spec.columns.at(c).caption);
         QCOMPARE(grid->currentIndex().row(), 0);
+        // Every cell shows its whole text (a held sale's number is never cut to "XS0120261209…").
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                const QString text = grid->model()->index(r, c).data().toString();
+                QVERIFY2(grid->fontMetrics().horizontalAdvance(text) + 2 * margin <= grid->columnWidth(c),
+                         qPrintable(form + QLatin1Char(' ') + text));
+            }
         QCOMPARE(child<QToolButton>(&dialog, "ToolButton1")->text(), QStringLiteral("确认选择"));
         QCOMPARE(child<QToolButton>(&dialog, "ToolButton5")->text(), QStringLiteral("关闭"));
         auto* filter = dialog.findChild<QLineEdit*>(QStringLiteral("filter"));
