@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -17,6 +18,15 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Where the person left the divider between grid and chart, per screen, while the program runs.
+QHash<QString, QByteArray>& splitterStates()
+{
+    static QHash<QString, QByteArray> states;
+    return states;
+}
+
+constexpr int kChartMinimumWidth = 240;
 
 // The banner picture above the tool bar: the screen's title on a band of the shop's green.
 class BannerPicture : public QWidget {
@@ -123,16 +133,25 @@ QueryScreenWindow::QueryScreenWindow(const LogicFactory& makeLogic, QWidget* par
     layout->addWidget(new BannerPicture(spec.banner, this));
     layout->addWidget(m_bar);
     if (spec.hasChart) {
-        auto* splitter = new QSplitter(Qt::Horizontal, this);
-        splitter->setObjectName(QStringLiteral("splitter"));
-        m_chart = new ChartPanel(splitter);
-        splitter->addWidget(m_grid);
-        splitter->addWidget(m_chart);
-        splitter->setStretchFactor(0, 3);
-        splitter->setStretchFactor(1, 2);
-        // The chart wide enough for the names under its bars.
-        splitter->setSizes({600, 440});
-        layout->addWidget(splitter, 1);
+        m_splitter = new QSplitter(Qt::Horizontal, this);
+        m_splitter->setObjectName(QStringLiteral("splitter"));
+        m_splitter->setChildrenCollapsible(false);
+        m_chart = new ChartPanel(m_splitter);
+        m_chart->setMinimumWidth(kChartMinimumWidth);
+        m_splitter->addWidget(m_grid);
+        m_splitter->addWidget(m_chart);
+        // The grid as wide as its columns, so every figure is in view; the chart takes the rest
+        // of the screen and follows its size. The person may drag the divider: the screen opens
+        // where it was left.
+        int gridWidth = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < visibleColumns(spec.columns).size(); ++c)
+            gridWidth += m_grid->columnWidth(c);
+        m_splitter->setStretchFactor(0, 0);
+        m_splitter->setStretchFactor(1, 1);
+        m_splitter->setSizes({gridWidth, 440});
+        if (const QByteArray state = splitterStates().value(spec.formName); !state.isEmpty())
+            m_splitter->restoreState(state);
+        layout->addWidget(m_splitter, 1);
     } else {
         layout->addWidget(m_grid, 1);
     }
@@ -152,6 +171,8 @@ QToolButton* QueryScreenWindow::button(const QString& name) const
 
 QueryScreenWindow::~QueryScreenWindow()
 {
+    if (m_splitter)
+        splitterStates().insert(m_logic->spec().formName, m_splitter->saveState());
     // The grid's model reads the logic's rows: it goes first.
     m_grid->setModel(nullptr);
     delete m_model;

@@ -11,6 +11,7 @@
 
 class ChartPanel;
 class QDateEdit;
+class QSplitter;
 class QTableView;
 class ToolBar;
 class QToolButton;
@@ -67,4 +68,5 @@ private:
     QTableView* m_grid = nullptr;
     QueryTableModel* m_model = nullptr;
     ChartPanel* m_chart = nullptr;
+    QSplitter* m_splitter = nullptr;
 };

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -282,6 +283,31 @@ private Q_SLOTS:
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QVERIFY(ui.shown.isEmpty());
         QCOMPARE(grid->model()->rowCount(), rows);
+    }
+
+    // At 1280 pixels the profit query shows every column of its grid, the chart beside it; the
+    // divider the person drags is where the screen opens next time.
+    void gridColumnsInViewAndDividerRemembered()
+    {
+        ScriptedUi ui;
+        auto window = openWindow(QStringLiteral("Tspxsly_form"), ui);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* grid = window->grid();
+        int columns = 0;
+        for (int c = 0; c < grid->horizontalHeader()->count(); ++c)
+            columns += grid->columnWidth(c);
+        QVERIFY2(grid->viewport()->width() >= columns,
+                 qPrintable(QStringLiteral("%1 < %2").arg(grid->viewport()->width()).arg(columns)));
+        auto* chart = window->chartPanel();
+        QVERIFY(chart->isVisible() && chart->width() >= 240);
+
+        auto* splitter = window->findChild<QSplitter*>(QStringLiteral("splitter"));
+        splitter->setSizes({500, splitter->width() - 500 - splitter->handleWidth()});
+        const QList<int> dragged = splitter->sizes();
+        window.reset();
+        auto again = openWindow(QStringLiteral("Tspxsly_form"), ui);
+        QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+        QCOMPARE(again->findChild<QSplitter*>(QStringLiteral("splitter"))->sizes(), dragged);
     }
 
     void chartFollowsEachQuery()
