@@ -401,7 +401,7 @@ private Q_SLOTS:
             QTest::addRow("%s typed as is", f.constData()) << form << "confirm"
                                                            << " 1380000 "
                                                            << " 1380000 ";
-            QTest::addRow("%s enter twice", f.constData()) << form << "enter"
+            QTest::addRow("%s enter", f.constData()) << form << "enter"
                                                            << "12"
                                                            << "12";
             QTest::addRow("%s quit", f.constData()) << form << "quit"
@@ -439,10 +439,7 @@ private Q_SLOTS:
         if (action == QLatin1String("confirm")) {
             QTest::mouseClick(child<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
         } else if (action == QLatin1String("enter")) {
-            pressEnter(field);
-            QVERIFY(dialog.isVisible()); // the first Enter only moves to "确认"
-            QCOMPARE(QApplication::focusWidget(), child<QPushButton>(&dialog, "Button1"));
-            pressEnter(QApplication::focusWidget());
+            pressEnter(field); // one Enter answers, as "确认" does
         } else if (action == QLatin1String("quit")) {
             QTest::mouseClick(child<QPushButton>(&dialog, "Button2"), Qt::LeftButton);
         } else if (action == QLatin1String("closebox")) {

@@ -207,6 +207,7 @@ private Q_SLOTS:
         list->button(QStringLiteral("first"))->click();
         boxes.clear();
         QString heading;
+        QString afterExchange;
         ModalDriver::whenForm(QStringLiteral("Tjfdh_form"), [&](QWidget* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("积分兑换"));
             heading = child<QLabel>(dialog, "heading")->text();
@@ -216,12 +217,15 @@ private Q_SLOTS:
             typeText(entry, QStringLiteral("30"));
             enter(entry);
             QCOMPARE(entry->selectedText(), QStringLiteral("30"));
+            // The points left after the exchange, at once.
+            afterExchange = child<QLabel>(dialog, "heading")->text();
             typeText(entry, QStringLiteral("80"));
             enter(entry);
             child<QPushButton>(dialog, "close")->click();
         });
         list->button(QStringLiteral("exchange"))->click();
-        QCOMPARE(heading, QStringLiteral("当前会员信息:\n卡号:M001\n姓名:张三"));
+        QCOMPARE(heading, QStringLiteral("当前会员信息:\n卡号:M001\n姓名:张三\n可用积分:100"));
+        QCOMPARE(afterExchange, QStringLiteral("当前会员信息:\n卡号:M001\n姓名:张三\n可用积分:70"));
         QCOMPARE(boxes, (QStringList{"数据保存成功", "积分不足：该会员现有积分70，不够兑换80分"}));
         QCOMPARE(column("M001", "ljjf").toDouble(), 70.0);
         QCOMPARE(column("M001", "yyjf").toDouble(), 30.0);
