@@ -1,3 +1,4 @@
+#include "core/PdfTools.h"
 #include "core/ui/ChartPanel.h"
 
 #include <QBarCategoryAxis>
@@ -9,6 +10,8 @@
 #include <QHorizontalStackedBarSeries>
 #include <QImage>
 #include <QLineSeries>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,6 +129,30 @@ private Q_SLOTS:
                 if (picture.pixelColor(x, y) == QColor(0x2e, 0x8b, 0x57))
                     ++green;
         QVERIFY2(green > 2000, qPrintable(QString::number(green)));
+    }
+
+    // A chart printed into a PDF can be searched: its names are the ideographs drawn.
+    void printedTextIsSearchable()
+    {
+        ChartData data;
+        data.kind = ChartData::Kind::HorizontalBar;
+        data.title = QStringLiteral("日用食品销售");
+        data.valueTitle = QStringLiteral("销售数量");
+        data.categories = {QStringLiteral("龙井茶"), QStringLiteral("一次性饭盒")};
+        data.series = {{QStringLiteral("销售数量"), {9, 5}}};
+        ChartPanel panel;
+        panel.setData(data);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            QPainter painter(&writer);
+            panel.paint(painter, QRectF(0, 0, writer.width(), writer.height()));
+        }
+        const QString text = PdfTools::rawPageText(pdf, 1);
+        QVERIFY2(PdfTools::radicalForms(text).isEmpty(), qPrintable(text));
+        for (const QString& w : {QStringLiteral("日用食品销售"), QStringLiteral("龙井茶"), QStringLiteral("一次性饭盒")})
+            QVERIFY2(text.contains(w), qPrintable(w + QLatin1Char('\n') + text));
     }
 
     void newFiguresReplaceTheOld()
