@@ -145,8 +145,9 @@ private Q_SLOTS:
         QVERIFY(r.layout.tableTop + 7 * r.layout.rowH < r.layout.pageHeight);
         QCOMPARE(PdfTools::pageCount(pdf), 1);
         const QStringList lines =
-            PdfTools::pageText(pdf, 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts).replaceInStrings(
-                QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+            PdfTools::pageText(pdf, 1)
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .replaceInStrings(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
         const auto lineOf = [&lines](const QString& text) {
             for (int i = 0; i < lines.size(); ++i)
                 if (lines.at(i).contains(text))
@@ -157,7 +158,8 @@ private Q_SLOTS:
         const int dates = lineOf(QStringLiteral("从 2026-12-01 至 2026-12-13"));
         const int captions = lineOf(QStringLiteral("商品编号 商品名称 销售金额"));
         const int firstRow = lineOf(QStringLiteral("商品1 "));
-        QVERIFY2(title >= 0 && title < dates && dates < captions && captions < firstRow, qPrintable(lines.join(QLatin1Char('|'))));
+        QVERIFY2(title >= 0 && title < dates && dates < captions && captions < firstRow,
+                 qPrintable(lines.join(QLatin1Char('|'))));
         QVERIFY(lineOf(QStringLiteral("商品5")) > firstRow);
     }
 

@@ -432,15 +432,16 @@ private Q_SLOTS:
             QStringLiteral("sprkRvDataSetConnection1"),
             rowsOf({QStringLiteral("spmc"), QStringLiteral("sl"), QStringLiteral("jinjia"), QStringLiteral("jine")},
                    lines));
-        report.setConnection(QStringLiteral("sprkRvDataSetConnection2"),
-                             rowsOf({QStringLiteral("djbh"), QStringLiteral("hjje")},
-                                    {{QStringLiteral("RK01202612090001"), 8.0}}));
+        report.setConnection(
+            QStringLiteral("sprkRvDataSetConnection2"),
+            rowsOf({QStringLiteral("djbh"), QStringLiteral("hjje")}, {{QStringLiteral("RK01202612090001"), 8.0}}));
         report.setConnection(QStringLiteral("sprkRvDataSetConnection3"),
                              rowsOf({QStringLiteral("gsmc")}, {{QStringLiteral("龙湖日用食品店")}}));
         QVERIFY(report.run(QStringLiteral("sprk.rav")));
         const QString text = PdfTools::rawPageText(pdf, 1);
         QVERIFY2(PdfTools::radicalForms(text).isEmpty(), qPrintable(text));
-        for (const QString& n : names + QStringList{QStringLiteral("龙湖日用食品店"), QStringLiteral("RK01202612090001")})
+        for (const QString& n :
+             names + QStringList{QStringLiteral("龙湖日用食品店"), QStringLiteral("RK01202612090001")})
             QVERIFY2(text.contains(n), qPrintable(n + QStringLiteral("\n") + text));
     }
 

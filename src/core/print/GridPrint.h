@@ -24,7 +24,7 @@ struct GridPrintLayout {
     int titleLeft = 0; // the title centred across the page
     int titleTop = 0;  // 2 × my
     int subtitleTop = 0; // the line under the title (the date range), 0 without one
-    int tableTop = 0;  // 3 × my, lower when a subtitle needs the room
+    int tableTop = 0;    // 3 × my, lower when a subtitle needs the room
     // Columns wider together than the page are narrowed by this factor, and their type with them.
     double columnScale = 1.0;
     double cellPoints = 10.0;

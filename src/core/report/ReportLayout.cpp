@@ -523,9 +523,9 @@ QStringList printFontFamilies(const QString& preferred)
     // so a saved report could not be searched for 食品 or 日用品. Their own Latin glyphs also
     // lose digits that follow a letter in the text layer ("RK0001" would copy as "RK").
     QStringList families{preferred};
-    for (const QString& f : {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("DejaVu Serif"),
-                             QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
-                             QStringLiteral("Noto Sans CJK SC")})
+    for (const QString& f :
+         {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("DejaVu Serif"),
+          QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")})
         if (!families.contains(f))
             families << f;
     return families;

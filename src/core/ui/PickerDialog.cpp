@@ -154,8 +154,8 @@ void PickerDialogWindow::sizeColumns()
             chars = 22;
         else if (col.field == QLatin1String("djbh") || col.field == QLatin1String("tiaoma"))
             chars = 16;
-        int width = std::max(fm.horizontalAdvance(QLatin1Char('0')) * chars + padding,
-                             fm.horizontalAdvance(col.caption) + 24);
+        int width =
+            std::max(fm.horizontalAdvance(QLatin1Char('0')) * chars + padding, fm.horizontalAdvance(col.caption) + 24);
         for (int r = 0; r < sample; ++r)
             width = std::max(width, fm.horizontalAdvance(m_model->index(r, c).data().toString()) + padding);
         m_grid->setColumnWidth(c, width);

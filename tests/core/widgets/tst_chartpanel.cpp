@@ -151,7 +151,8 @@ private Q_SLOTS:
         }
         const QString text = PdfTools::rawPageText(pdf, 1);
         QVERIFY2(PdfTools::radicalForms(text).isEmpty(), qPrintable(text));
-        for (const QString& w : {QStringLiteral("日用食品销售"), QStringLiteral("龙井茶"), QStringLiteral("一次性饭盒")})
+        for (const QString& w :
+             {QStringLiteral("日用食品销售"), QStringLiteral("龙井茶"), QStringLiteral("一次性饭盒")})
             QVERIFY2(text.contains(w), qPrintable(w + QLatin1Char('\n') + text));
     }
 

@@ -25,8 +25,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -402,8 +402,8 @@ private Q_SLOTS:
                                                            << " 1380000 "
                                                            << " 1380000 ";
             QTest::addRow("%s enter", f.constData()) << form << "enter"
-                                                           << "12"
-                                                           << "12";
+                                                     << "12"
+                                                     << "12";
             QTest::addRow("%s quit", f.constData()) << form << "quit"
                                                     << "12"
                                                     << "~";

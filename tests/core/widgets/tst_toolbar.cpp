@@ -64,10 +64,11 @@ private Q_SLOTS:
         QWidget screen;
         QStringList pressed;
         auto* bar = new ToolBar(&screen);
-        const QList<std::pair<QString, QKeySequence>> keys{{QStringLiteral("导出"), QKeySequence(Qt::CTRL | Qt::Key_E)},
-                                                           {QStringLiteral("首条"), QKeySequence(Qt::CTRL | Qt::Key_Home)},
-                                                           {QStringLiteral("末条"), QKeySequence(Qt::CTRL | Qt::Key_End)},
-                                                           {QStringLiteral("删除"), QKeySequence(Qt::Key_Delete)}};
+        const QList<std::pair<QString, QKeySequence>> keys{
+            {QStringLiteral("导出"), QKeySequence(Qt::CTRL | Qt::Key_E)},
+            {QStringLiteral("首条"), QKeySequence(Qt::CTRL | Qt::Key_Home)},
+            {QStringLiteral("末条"), QKeySequence(Qt::CTRL | Qt::Key_End)},
+            {QStringLiteral("删除"), QKeySequence(Qt::Key_Delete)}};
         for (const auto& [text, key] : keys)
             bar->add({text, text, QStyle::SP_FileIcon, [&pressed, text] { pressed << text; }, key});
         auto* entry = new QLineEdit(&screen);

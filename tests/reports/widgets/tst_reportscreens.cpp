@@ -23,9 +23,9 @@
 #include <QLineSeries>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
