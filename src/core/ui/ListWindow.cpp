@@ -122,7 +122,11 @@ ListWindow::ListWindow(const LogicFactory& makeLogic, const QList<ListButton>& b
             else if (b.name == QLatin1String("close"))
                 action = [this] { close(); };
         }
-        const QKeySequence key = b.key.isEmpty() ? standardKey(b.name) : b.key;
+        QKeySequence key = b.key.isEmpty() ? standardKey(b.name) : b.key;
+        // A screen's own 删除 (one that does not ask first) answers Delete on the grid only,
+        // never from an empty entry of the screen.
+        if (b.action && b.key.isEmpty() && b.name == QLatin1String("delete"))
+            key = QKeySequence();
         QToolButton* tool = bar->add(Tool{b.name, b.text, iconOf(b.name), [action] {
                                               if (action)
                                                   action();
@@ -273,6 +277,11 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == m_grid) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 edit();
+                return true;
+            }
+            if (key->key() == Qt::Key_Delete) {
+                if (QToolButton* b = m_buttons.value(QStringLiteral("delete")); b && b->isEnabled())
+                    b->click();
                 return true;
             }
             if (m_filter) {
