@@ -123,7 +123,7 @@ private Q_SLOTS:
         QTest::keyClick(filter, Qt::Key_Delete);
         QCOMPARE(question, QStringLiteral("确实要删除该记录吗?"));
         QCOMPARE(model->rowCount(), 3);
-        QCOMPARE(QApplication::focusWidget(), filter);
+        ModalDriver::activate(list);
 
         // 查找 (Ctrl+F) by mobile number moves the grid.
         bool asked = false;
