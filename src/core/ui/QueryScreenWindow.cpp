@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Where the person left the divider between grid and chart, per screen, while the program runs.
@@ -140,17 +142,11 @@ QueryScreenWindow::QueryScreenWindow(const LogicFactory& makeLogic, QWidget* par
         m_chart->setMinimumWidth(kChartMinimumWidth);
         m_splitter->addWidget(m_grid);
         m_splitter->addWidget(m_chart);
-        // The grid as wide as its columns, so every figure is in view; the chart takes the rest
-        // of the screen and follows its size. The person may drag the divider: the screen opens
-        // where it was left.
-        int gridWidth = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
-        for (int c = 0; c < visibleColumns(spec.columns).size(); ++c)
-            gridWidth += m_grid->columnWidth(c);
+        // The chart takes what the grid leaves and follows the window's size; the divider is
+        // placed once the splitter has its width (see eventFilter).
         m_splitter->setStretchFactor(0, 0);
         m_splitter->setStretchFactor(1, 1);
-        m_splitter->setSizes({gridWidth, 440});
-        if (const QByteArray state = splitterStates().value(spec.formName); !state.isEmpty())
-            m_splitter->restoreState(state);
+        m_splitter->installEventFilter(this);
         layout->addWidget(m_splitter, 1);
     } else {
         layout->addWidget(m_grid, 1);
@@ -171,7 +167,7 @@ QToolButton* QueryScreenWindow::button(const QString& name) const
 
 QueryScreenWindow::~QueryScreenWindow()
 {
-    if (m_splitter)
+    if (m_splitter && m_dividerPlaced)
         splitterStates().insert(m_logic->spec().formName, m_splitter->saveState());
     // The grid's model reads the logic's rows: it goes first.
     m_grid->setModel(nullptr);
@@ -273,8 +269,27 @@ void QueryScreenWindow::saveChart()
         m_ui->showError(error);
 }
 
+void QueryScreenWindow::placeDivider()
+{
+    // Where the person left it, or else the grid as wide as its columns, so every figure is in
+    // view, and the rest for the chart.
+    m_dividerPlaced = true;
+    if (const QByteArray state = splitterStates().value(m_logic->spec().formName); !state.isEmpty()) {
+        m_splitter->restoreState(state);
+        return;
+    }
+    // The grid has no columns before the first query: they are measured from the screen's own.
+    int gridWidth = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    for (const GridColumn& c : visibleColumns(m_logic->spec().columns))
+        gridWidth += QueryTableModel::shownWidth(m_grid, c);
+    m_splitter->setSizes({gridWidth, std::max(kChartMinimumWidth, m_splitter->width() - gridWidth)});
+}
+
 bool QueryScreenWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Shown, the splitter has its width: the divider goes in place before the first paint.
+    if (watched == m_splitter && event->type() == QEvent::Show && !m_dividerPlaced)
+        placeDivider();
     if (event->type() == QEvent::KeyPress && (watched == m_rq1 || watched == m_rq2)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

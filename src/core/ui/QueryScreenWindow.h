@@ -52,6 +52,7 @@ protected:
 private:
     void showState();
     void showResult();
+    void placeDivider();
 
     WidgetUi m_ownUi;
     Ui* m_ui;
@@ -69,4 +70,5 @@ private:
     QueryTableModel* m_model = nullptr;
     ChartPanel* m_chart = nullptr;
     QSplitter* m_splitter = nullptr;
+    bool m_dividerPlaced = false;
 };
