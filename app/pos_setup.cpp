@@ -91,7 +91,8 @@ int main(int argc, char* argv[])
                    "           时不能恢复。\n"
                    "  --help   显示本说明。\n"
                    "\n"
-                   "程序文件夹是 pos-setup 所在的文件夹；环境变量 POS_HOME 可以指定别的文件夹。\n"
+                   "程序文件夹是 pos-setup 所在的文件夹；环境变量 POS_HOME 可以指定别的文件夹，\n"
+                   "还不存在时就建立它。\n"
                    "已经存在的 pos.mdb 不会被覆盖；建立失败时不留下 pos.mdb。\n";
             return 0;
         }
@@ -118,6 +119,12 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    // A new shop's folder (POS_HOME) need not exist yet: it is made, with its parents.
+    const QString folder = ProgramFolder::path();
+    if (!QDir().mkpath(folder)) {
+        err << "pos-setup: 无法建立程序文件夹 " << QDir::toNativeSeparators(folder) << "\n";
+        return 1;
+    }
     const QString file = ProgramFolder::databaseFile();
     QString error;
     if (!Setup::createDatabase(file, options, &error)) {

@@ -36,7 +36,7 @@ const ListKind& listKind()
             {QStringLiteral("yhbh"), QStringLiteral("用户编号"), 120},
             {QStringLiteral("yhmc"), QStringLiteral("用户名"), 200},
             {QStringLiteral("yhma"), QStringLiteral("用户密码"), 140},
-            {QStringLiteral("admin"), QStringLiteral("是否管理员"), 120, GridColumn::Format::Text, Qt::AlignCenter}};
+            {QStringLiteral("admin"), QStringLiteral("是否管理员"), 120, GridColumn::Format::YesNo, Qt::AlignCenter}};
         return k;
     }();
     return kind;

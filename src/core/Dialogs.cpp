@@ -52,7 +52,7 @@ QList<PickerSpec> pickers()
                        {{QStringLiteral("rq"), QStringLiteral("日期")},
                         {QStringLiteral("sj"), QStringLiteral("时间")},
                         {QStringLiteral("djbh"), QStringLiteral("单据编号")},
-                        {QStringLiteral("qkje"), QStringLiteral("合计金额")}},
+                        {QStringLiteral("qkje"), QStringLiteral("合计金额"), 90, GridColumn::Format::Money}},
                        {QStringLiteral("djbh")},
                        false};
     list << PickerSpec{QStringLiteral("Tsphelp6_form"), findSupplier, suppliers, supplierColumns(),

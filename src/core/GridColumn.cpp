@@ -22,6 +22,11 @@ QString GridColumn::display(const QVariant& value) const
         if (value.isNull() || Query::variantText(value).isEmpty())
             return QString();
         return TextUtil::shortestNumber(Query::variantNumber(value));
+    case Format::YesNo:
+        if (value.isNull() || Query::variantText(value).isEmpty())
+            return QString();
+        // Flags are tested for 1, as everywhere else.
+        return Query::variantNumber(value) == 1 ? QStringLiteral("是") : QStringLiteral("否");
     case Format::Text:
     case Format::Hidden:
         break;

@@ -12,6 +12,7 @@ struct GridColumn {
         Text,   // the value as it is stored
         Number, // the shortest decimal form: 3, 2.5
         Money,  // two decimals: 3.00
+        YesNo,  // a flag: 1 reads 是, anything else 否
         Hidden, // read by the screen, never shown, printed or exported
     };
 

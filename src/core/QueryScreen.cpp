@@ -52,6 +52,7 @@ void QueryScreen::clearResult()
     m_rows.reset();
     m_result.reset();
     m_chart = ChartData{};
+    m_range.clear();
 }
 
 bool QueryScreen::query()
@@ -76,6 +77,9 @@ bool QueryScreen::query()
         return false;
     }
     m_queried = true;
+    // The printout names the dates its rows were queried for, not what the fields hold later.
+    if (m_spec.hasDates)
+        m_range = QStringLiteral("从 %1 至 %2").arg(text(Rq1), text(Rq2));
     return true;
 }
 
@@ -129,5 +133,5 @@ bool QueryScreen::print(const GridColumns& shown, const ChartPainter& chart)
     GridPrint::ExtraPage chartPage;
     if (chart && !m_chart.isEmpty())
         chartPage = [&chart](QPainter& painter, const QRect& area) { chart(painter, QRectF(area)); };
-    return GridPrint::print(ui(), m_spec.printTitle, shown, *rows, 0, chartPage);
+    return GridPrint::print(ui(), m_spec.printTitle, shown, *rows, 0, chartPage, m_range);
 }

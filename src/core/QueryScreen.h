@@ -52,6 +52,8 @@ public:
     // nothing new could be listed (the reason has been shown).
     bool query();
     bool isQueried() const { return m_queried; }
+    // "从 … 至 …" of the last query's dates, printed under the title; empty without dates.
+    const QString& queriedRange() const { return m_range; }
     // Counts the queries run, so a window knows when to show a new result.
     int generation() const { return m_generation; }
 
@@ -95,4 +97,5 @@ private:
     std::shared_ptr<PagedQuery> m_rows;
     std::unique_ptr<Query> m_result;
     ChartData m_chart;
+    QString m_range;
 };

@@ -58,7 +58,7 @@ bool RecordForm::create(const QString& key)
     if (!key.isEmpty())
         m_cursor->moveTo(key);
     fill();
-    focus(fields().value(0).name);
+    focusEditStart();
     return true;
 }
 
@@ -207,8 +207,16 @@ bool RecordForm::save()
     ui().showMessage(QStringLiteral("保存成功"));
     if (m_kind.saveNeedsChange)
         setEnabled(Save, false);
-    focus(fields().value(0).name);
+    focusEditStart();
     return true;
+}
+
+void RecordForm::focusEditStart()
+{
+    if (m_kind.editStart.isEmpty())
+        focus(fields().value(0).name);
+    else
+        focus(m_kind.editStart, true);
 }
 
 void RecordForm::afterMove()

@@ -60,6 +60,9 @@ struct RecordKind {
     // fields counts as a change too (so each counted product can be saved in turn); without,
     // a move disables 保存.
     bool moveCountsAsChange = false;
+    // The field the edit dialog starts on (and returns to after a save), its text selected;
+    // empty: the first field.
+    QString editStart;
 };
 
 // The logic of an add dialog or an edit dialog. Add: 确认 starts disabled and is enabled by a
@@ -120,6 +123,7 @@ protected:
     QString keyFieldName() const;
 
 private:
+    void focusEditStart();
     bool loadChoices();
     void afterMove();
 

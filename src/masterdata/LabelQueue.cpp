@@ -48,8 +48,8 @@ const ListKind& LabelQueue::listKind()
             {QStringLiteral("splb"), QStringLiteral("类别"), 90},
             {QStringLiteral("spjl"), QStringLiteral("计量"), 60},
             {QStringLiteral("sale1"), QStringLiteral("售价"), 80, GridColumn::Format::Money},
-            {QStringLiteral("sale2"), QStringLiteral("sale2"), 80, GridColumn::Format::Money},
-            {QStringLiteral("tiaoma"), QStringLiteral("tiaoma"), 130},
+            {QStringLiteral("sale2"), QStringLiteral("会员价"), 80, GridColumn::Format::Money},
+            {QStringLiteral("tiaoma"), QStringLiteral("条码"), 130},
         };
         k.deleteSql = QStringLiteral("delete from spinfotm where rowid=:TMID");
         k.reportConnection = QStringLiteral("RvDataSetConnection1");

@@ -58,7 +58,7 @@ const ListKind& listKind()
                      {QStringLiteral("xb"), QStringLiteral("性别"), 50},
                      {QStringLiteral("sfzhao"), QStringLiteral("身份证号码"), 170},
                      {kMobile, QStringLiteral("手机号"), 120},
-                     {QStringLiteral("ljje"), QStringLiteral("累计金额"), 90, Format::Number},
+                     {QStringLiteral("ljje"), QStringLiteral("累计金额"), 90, Format::Money},
                      {QStringLiteral("ljjf"), QStringLiteral("累计积分"), 90, Format::Number},
                      {QStringLiteral("yyjf"), QStringLiteral("已用积分"), 90, Format::Number},
                      {QStringLiteral("dz"), QStringLiteral("地址"), 200},

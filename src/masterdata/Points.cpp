@@ -136,7 +136,9 @@ bool PointsExchange::create()
 
 QString PointsExchange::heading() const
 {
-    return QStringLiteral("当前会员信息:\n卡号:%1\n姓名:%2").arg(m_card, m_name);
+    // The points the member has, before the person is asked how many to exchange.
+    return QStringLiteral("当前会员信息:\n卡号:%1\n姓名:%2\n可用积分:%3")
+        .arg(m_card, m_name, TextUtil::shortestNumber(m_ljjf));
 }
 
 bool PointsExchange::confirm()

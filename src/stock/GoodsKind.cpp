@@ -18,9 +18,10 @@ GoodsKind makeStockIn()
     k.owesAmount = true;
     k.reportFile = QStringLiteral("sprk.rav");
     k.reportConnection = QStringLiteral("sprk");
-    k.previewTitle = QStringLiteral("Report Preview");
-    k.setupTitle = QStringLiteral("Output Options");
-    k.previewMaximised = false;
+    // Every preview is named after its report and fills the screen.
+    k.previewTitle = QStringLiteral("商品入库单");
+    k.setupTitle = QStringLiteral("商品入库单");
+    k.previewMaximised = true;
     return k;
 }
 

@@ -91,6 +91,8 @@ const RecordKind& record()
             shown(StockCount::Jinjia, QStringLiteral("进   价")), shown(StockCount::Shoujia, QStringLiteral("零售价")),
             shown(StockCount::Gys, QStringLiteral("供应商")),     count};
         k.editEnterWraps = true;
+        // The count is what the dialog is for: it starts there, not on the read-only number.
+        k.editStart = StockCount::Sl;
         k.saveNeedsChange = true;
         k.moveCountsAsChange = true;
         return k;

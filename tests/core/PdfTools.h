@@ -26,6 +26,25 @@ inline int pageCount(const QString& pdf)
     return 0;
 }
 
+// The text layer of one page (from 1) exactly as pdftotext reads it, nothing folded: what a
+// person searching or copying from the file gets.
+inline QString rawPageText(const QString& pdf, int page)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+// The characters of a text from the CJK radical blocks (⻝ ⼀ ⽇ ⽤ ⻰ …), which a text layer
+// holds only when a font maps an ideograph to its radical form.
+inline QString radicalForms(const QString& text)
+{
+    QString found;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
+            found += c;
+    return found;
+}
+
 // Folds what the PDF text layer gives back into the characters that were drawn: NFKC turns
 // radical forms and full-width punctuation into their plain characters.
 inline QString fold(const QString& text)

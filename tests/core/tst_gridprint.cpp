@@ -7,6 +7,7 @@
 
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -75,8 +76,8 @@ private Q_SLOTS:
         QVERIFY(qAbs(r.layout.pageWidth - 2 * r.layout.titleLeft) < r.layout.pageWidth / 4); // centred
     }
 
-    // A print over several pages: the first page holds the title and rows, every later page
-    // starts with the captions at my, no line runs into the bottom margin, every row once.
+    // A print over several pages: the first page holds the title, every page starts with the
+    // captions (at my after the first), no line runs into the bottom margin, every row once.
     void severalPages()
     {
         TestShop shop;
@@ -99,7 +100,7 @@ private Q_SLOTS:
             const bool firstOfPage = i == 0 || r.lines.at(i - 1).page != line.page;
             if (firstOfPage)
                 QCOMPARE(line.y, line.page == 1 ? l.tableTop : l.my);
-            QCOMPARE(line.row == -1, firstOfPage && line.page > 1);
+            QCOMPARE(line.row == -1, firstOfPage);
             if (line.row >= 0)
                 QCOMPARE(line.row, expectedRow++);
             QVERIFY(line.y + l.rowH <= l.pageHeight - l.my);
@@ -111,7 +112,8 @@ private Q_SLOTS:
         const QString first = PdfTools::pageText(pdf, 1);
         QVERIFY(first.contains(QStringLiteral("商品销售查询")));
         QVERIFY(first.contains(QStringLiteral("商品1 ")) || first.contains(QStringLiteral("商品1\n")));
-        QVERIFY(!first.contains(QStringLiteral("商品名称")));
+        for (const GridColumn& c : kColumns)
+            QVERIFY(first.contains(c.caption));
         for (int p = 2; p <= r.pages; ++p) {
             const QString page = PdfTools::pageText(pdf, p);
             QVERIFY(!page.contains(QStringLiteral("商品销售查询")));
@@ -121,7 +123,9 @@ private Q_SLOTS:
         QVERIFY(PdfTools::pageWords(pdf, r.pages).contains(QStringLiteral("商品120")));
     }
 
-    void onePageHasNoCaptionLine()
+    // A one-page print is labelled too: the caption line comes before the rows, and the dates
+    // queried stand under the title.
+    void onePageStartsWithTheCaptions()
     {
         TestShop shop;
         Query query(shop.db());
@@ -129,14 +133,34 @@ private Q_SLOTS:
         QPrinter printer(QPrinter::HighResolution);
         const QString pdf = shop.file(QStringLiteral("one.pdf"));
         toPdf(printer, pdf);
-        const GridPrintResult r = GridPrint::printTo(&printer, QStringLiteral("现金流水账"), kColumns, query, 96);
+        const GridPrintResult r = GridPrint::printTo(&printer, QStringLiteral("现金流水账"), kColumns, query, 96, {},
+                                                     QStringLiteral("从 2026-12-01 至 2026-12-13"));
         QCOMPARE(r.pages, 1);
-        QCOMPARE(r.lines.size(), 5);
+        QCOMPARE(r.lines.size(), 6);
+        QCOMPARE(r.lines.first().row, -1);
+        QCOMPARE(r.lines.at(1).row, 0);
+        // The date line sits under the title and above the table.
+        QVERIFY(r.layout.subtitleTop > r.layout.titleTop);
+        QVERIFY(r.layout.tableTop > r.layout.subtitleTop);
+        QVERIFY(r.layout.tableTop + 7 * r.layout.rowH < r.layout.pageHeight);
         QCOMPARE(PdfTools::pageCount(pdf), 1);
-        const QString text = PdfTools::pageText(pdf, 1);
-        QVERIFY(text.contains(QStringLiteral("现金流水账")));
-        QVERIFY(text.contains(QStringLiteral("商品5")));
-        QVERIFY(!text.contains(QStringLiteral("商品编号")));
+        const QStringList lines =
+            PdfTools::pageText(pdf, 1)
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .replaceInStrings(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        const auto lineOf = [&lines](const QString& text) {
+            for (int i = 0; i < lines.size(); ++i)
+                if (lines.at(i).contains(text))
+                    return i;
+            return -1;
+        };
+        const int title = lineOf(QStringLiteral("现金流水账"));
+        const int dates = lineOf(QStringLiteral("从 2026-12-01 至 2026-12-13"));
+        const int captions = lineOf(QStringLiteral("商品编号 商品名称 销售金额"));
+        const int firstRow = lineOf(QStringLiteral("商品1 "));
+        QVERIFY2(title >= 0 && title < dates && dates < captions && captions < firstRow,
+                 qPrintable(lines.join(QLatin1Char('|'))));
+        QVERIFY(lineOf(QStringLiteral("商品5")) > firstRow);
     }
 
     // Rows that exactly fill pages end the print there, with no empty sheet after them.
@@ -169,12 +193,14 @@ private Q_SLOTS:
         }
     }
 
-    void columnsThatDoNotFitAreLeftOut()
+    // Columns wider together than the page are narrowed to its width, every one of them printed.
+    void wideColumnsAreNarrowedToThePage()
     {
         TestShop shop;
         Query query(shop.db());
         QVERIFY(openRows(query, 3));
-        // At 600 dpi and 96 screen dpi a 400-pixel column is 4 inches: two fit across A4 landscape.
+        // At 600 dpi and 96 screen dpi a 400-pixel column is 4 inches: only two would fit across
+        // A4 landscape at their screen width.
         const GridColumns wide{{QStringLiteral("spbh"), QStringLiteral("商品编号"), 400},
                                           {QStringLiteral("spmc"), QStringLiteral("商品名称"), 400},
                                           {QStringLiteral("jine"), QStringLiteral("销售金额"), 400}};
@@ -182,12 +208,27 @@ private Q_SLOTS:
         const QString pdf = shop.file(QStringLiteral("wide.pdf"));
         toPdf(printer, pdf);
         const GridPrintResult r = GridPrint::printTo(&printer, QStringLiteral("t"), wide, query, 96);
-        QCOMPARE(r.lines.size(), 3);
+        QCOMPARE(r.lines.size(), 4);
         for (const GridPrintLine& line : r.lines)
-            QCOMPARE(line.columns, 2);
+            QCOMPARE(line.columns, 3);
+        const GridPrintLayout& l = r.layout;
+        QVERIFY(l.columnScale < 1.0);
+        QVERIFY(l.cellPoints < 10.0);
+        int total = 0;
+        for (const int w : l.columnWidths)
+            total += w;
+        QVERIFY(total <= l.pageWidth - 2 * l.mx);
+        QVERIFY(total > (l.pageWidth - 2 * l.mx) * 9 / 10); // the page's width is used
+        QCOMPARE(l.columnWidths.at(0), l.columnWidths.at(2));
         const QStringList words = PdfTools::pageWords(pdf, 1);
-        QVERIFY(words.contains(QStringLiteral("商品3")));
-        QVERIFY(!words.contains(QStringLiteral("4.5"))); // 3 × 1.5, in the column left out
+        for (const QString& w : {QStringLiteral("商品编号"), QStringLiteral("销售金额"), QStringLiteral("商品3"),
+                                 QStringLiteral("4.5")}) // 3 × 1.5, in the last column
+            QVERIFY2(words.contains(w), qPrintable(w));
+
+        // Columns that fit keep their screen widths and the 10-point type.
+        const GridPrintResult narrow = GridPrint::printTo(&printer, QStringLiteral("t"), kColumns, query, 96);
+        QCOMPARE(narrow.layout.columnScale, 1.0);
+        QCOMPARE(narrow.layout.columnWidths, (QList<int>{90 * 6, 160 * 6, 90 * 6}));
     }
 
     void unopenedOrEmptyQueryPrintsTheTitleOnly()
@@ -208,6 +249,25 @@ private Q_SLOTS:
             QVERIFY(r.lines.isEmpty());
             QCOMPARE(PdfTools::pageText(pdf, 1).trimmed(), QStringLiteral("商品销售查询"));
         }
+    }
+
+    // The text of a printout can be searched: the ideographs drawn, never their radical forms.
+    void textLayerHoldsTheIdeographsDrawn()
+    {
+        TestShop shop;
+        Query query(shop.db());
+        query.setSql(QStringLiteral("select '0001' as spbh, '日用品龙井茶食品' as spmc, 1 as jine union all "
+                                    "select '0002', '一次性饭盒', 2"));
+        QVERIFY(query.open());
+        QPrinter printer(QPrinter::HighResolution);
+        const QString pdf = shop.file(QStringLiteral("words.pdf"));
+        toPdf(printer, pdf);
+        QVERIFY(GridPrint::printTo(&printer, QStringLiteral("日用食品一览"), kColumns, query, 96).ok);
+        const QString text = PdfTools::rawPageText(pdf, 1);
+        QVERIFY2(PdfTools::radicalForms(text).isEmpty(), qPrintable(text));
+        for (const QString& w : {QStringLiteral("日用食品一览"), QStringLiteral("日用品龙井茶食品"),
+                                 QStringLiteral("一次性饭盒"), QStringLiteral("商品编号")})
+            QVERIFY2(text.contains(w), qPrintable(w + QLatin1Char('\n') + text));
     }
 
     // The command: with no printer on the system the print goes to a PDF file the person names,

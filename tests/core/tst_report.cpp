@@ -413,6 +413,38 @@ private Q_SLOTS:
         QVERIFY2(words.count(QStringLiteral("1234567.89")) == 2, qPrintable(words.join(QLatin1Char(' '))));
     }
 
+    // A saved report can be searched and copied from: the text layer holds the ideographs
+    // drawn, not the radical forms that share their glyphs in some CJK fonts.
+    void textLayerHoldsTheIdeographsDrawn()
+    {
+        TestShop shop;
+        QVERIFY(installReports(shop));
+        ScriptedUi ui;
+        const QString pdf = shop.file(QStringLiteral("words.pdf"));
+        ui.previewPdfFiles << pdf;
+        Report report(ui);
+        const QStringList names{QStringLiteral("食品一号"), QStringLiteral("日用品"), QStringLiteral("龙井茶叶"),
+                                QStringLiteral("一次性食用碗")};
+        QVector<QVector<QVariant>> lines;
+        for (const QString& n : names)
+            lines << QVector<QVariant>{n, 1.0, 2.0, 2.0};
+        report.setConnection(
+            QStringLiteral("sprkRvDataSetConnection1"),
+            rowsOf({QStringLiteral("spmc"), QStringLiteral("sl"), QStringLiteral("jinjia"), QStringLiteral("jine")},
+                   lines));
+        report.setConnection(
+            QStringLiteral("sprkRvDataSetConnection2"),
+            rowsOf({QStringLiteral("djbh"), QStringLiteral("hjje")}, {{QStringLiteral("RK01202612090001"), 8.0}}));
+        report.setConnection(QStringLiteral("sprkRvDataSetConnection3"),
+                             rowsOf({QStringLiteral("gsmc")}, {{QStringLiteral("龙湖日用食品店")}}));
+        QVERIFY(report.run(QStringLiteral("sprk.rav")));
+        const QString text = PdfTools::rawPageText(pdf, 1);
+        QVERIFY2(PdfTools::radicalForms(text).isEmpty(), qPrintable(text));
+        for (const QString& n :
+             names + QStringList{QStringLiteral("龙湖日用食品店"), QStringLiteral("RK01202612090001")})
+            QVERIFY2(text.contains(n), qPrintable(n + QStringLiteral("\n") + text));
+    }
+
     // However many lines a voucher has, its totals and footer stand on the same page as its
     // last line, and no page is left without lines.
     void totalsStayWithTheLastLine()

@@ -1,3 +1,4 @@
+#include "core/GridColumn.h"
 #include "core/TextUtil.h"
 
 #include <QTest>
@@ -5,6 +6,33 @@
 class TextUtilTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // What a grid cell shows for a value, by the column's format: money always with two
+    // decimals, figures in their shortest form, flags as 是 / 否.
+    void cellText_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        using F = GridColumn::Format;
+        QTest::newRow("money, one decimal") << int(F::Money) << QVariant(626.1) << QStringLiteral("626.10");
+        QTest::newRow("money, whole") << int(F::Money) << QVariant(3) << QStringLiteral("3.00");
+        QTest::newRow("money, empty") << int(F::Money) << QVariant() << QString();
+        QTest::newRow("number") << int(F::Number) << QVariant(2.50) << QStringLiteral("2.5");
+        QTest::newRow("flag 1") << int(F::YesNo) << QVariant(1) << QStringLiteral("是");
+        QTest::newRow("flag 0") << int(F::YesNo) << QVariant(0) << QStringLiteral("否");
+        QTest::newRow("flag as text") << int(F::YesNo) << QVariant(QStringLiteral("1")) << QStringLiteral("是");
+        QTest::newRow("flag empty") << int(F::YesNo) << QVariant() << QString();
+        QTest::newRow("text") << int(F::Text) << QVariant(QStringLiteral("0012")) << QStringLiteral("0012");
+    }
+    void cellText()
+    {
+        QFETCH(int, format);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        GridColumn column{QStringLiteral("f"), QStringLiteral("f"), 90, GridColumn::Format(format)};
+        QCOMPARE(column.display(value), shown);
+    }
+
     void gbkLength_data()
     {
         QTest::addColumn<QString>("text");

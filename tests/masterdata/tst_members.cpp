@@ -351,10 +351,12 @@ private Q_SLOTS:
         ScriptedUi ui;
         PointsExchange form(QStringLiteral("M001"), ui);
         QVERIFY(form.create());
-        QCOMPARE(form.heading(), QStringLiteral("当前会员信息:\n卡号:M001\n姓名:张三"));
+        // The member's points stand there before any is asked for, and follow an exchange.
+        QCOMPARE(form.heading(), QStringLiteral("当前会员信息:\n卡号:M001\n姓名:张三\n可用积分:100"));
         form.setText(PointsForm::Entry, entry);
         form.enterPressed(PointsForm::Entry); // Enter in the entry presses 确认
         QCOMPARE(ui.texts(), QStringList{message});
+        QCOMPARE(form.heading(), QStringLiteral("当前会员信息:\n卡号:M001\n姓名:张三\n可用积分:%1").arg(ljjf));
         QCOMPARE(column("M001", "ljjf").toDouble(), ljjf);
         QCOMPARE(column("M001", "yyjf").toDouble(), yyjf);
         QCOMPARE(column("M001", "ljje").toDouble(), 500.0);

@@ -463,6 +463,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
         ui.fileNames.enqueue(pdf);
+        screen->setText(QueryScreen::Rq1, QStringLiteral("2024-01-01"));
         QRectF chartArea;
         QVERIFY(screen->print(kind->spec.columns, [&](QPainter& painter, const QRectF& area) {
             chartArea = area;
@@ -474,6 +475,8 @@ private Q_SLOTS:
         QCOMPARE(PdfTools::pageCount(pdf), 2);
         const QString table = PdfTools::pageText(pdf, 1);
         QVERIFY2(table.contains(title) && table.contains(figure), qPrintable(table));
+        // The dates queried stand under the title, even when the fields were changed since.
+        QVERIFY2(table.contains(QStringLiteral("从 2024-03-01 至 2024-03-05")), qPrintable(table));
         QVERIFY(PdfTools::pageText(pdf, 2).contains(QStringLiteral("图表在此")));
         // The chart fills the landscape page inside its 1 cm margins.
         QVERIFY(chartArea.width() > chartArea.height());

@@ -44,6 +44,24 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(file).size(), size);
     }
 
+    // A shop folder named by POS_HOME that does not exist yet is made, parents and all; one that
+    // cannot be made is reported and nothing is left behind.
+    void makesTheShopFolder()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("新店/收银"));
+        const Run r = run(home, {});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(QFile::exists(home + QStringLiteral("/pos.mdb")));
+
+        QFile blocker(dir.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const Run refused = run(dir.filePath(QStringLiteral("file/shop")), {});
+        QVERIFY(refused.exitCode != 0);
+        QVERIFY2(refused.err.contains(QStringLiteral("无法建立程序文件夹")), qPrintable(refused.err));
+    }
+
     void helpAndBadArguments()
     {
         QTemporaryDir dir;

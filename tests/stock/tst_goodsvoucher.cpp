@@ -581,24 +581,19 @@ private Q_SLOTS:
         QTest::addColumn<const GoodsKind*>("kind");
         QTest::addColumn<QString>("price"); // typed; null where the master's price is taken
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("previewTitle");
-        QTest::addColumn<bool>("maximised");
         QTest::addColumn<QString>("amount");
         QTest::newRow("stock-in") << &GoodsKind::stockIn() << QString() << QStringLiteral("商品入库单")
-                                  << QStringLiteral("Report Preview") << false << QStringLiteral("25.20");
+                                  << QStringLiteral("25.20");
         QTest::newRow("return to supplier")
-            << &GoodsKind::supplierReturn() << QString() << QStringLiteral("商品入库退货单")
-            << QStringLiteral("商品入库退货单") << true << QStringLiteral("25.20");
+            << &GoodsKind::supplierReturn() << QString() << QStringLiteral("商品入库退货单") << QStringLiteral("25.20");
         QTest::newRow("scrap") << &GoodsKind::scrap() << QStringLiteral("2") << QStringLiteral("商品报废单")
-                               << QStringLiteral("商品报废单") << true << QStringLiteral("24.00");
+                               << QStringLiteral("24.00");
     }
     void print()
     {
         QFETCH(const GoodsKind*, kind);
         QFETCH(QString, price);
         QFETCH(QString, title);
-        QFETCH(QString, previewTitle);
-        QFETCH(bool, maximised);
         QFETCH(QString, amount);
         Desk t(*kind);
         QVERIFY(t.open());
@@ -621,8 +616,9 @@ private Q_SLOTS:
         QVERIFY2(t.voucher->printVoucher(), qPrintable(t.ui.lastText()));
         QVERIFY2(t.ui.shown.isEmpty(), qPrintable(t.ui.lastText()));
         QCOMPARE(t.ui.previews.size(), 1);
-        QCOMPARE(t.ui.previews.first().title, previewTitle);
-        QCOMPARE(t.ui.previews.first().maximised, maximised);
+        // The preview is named after the voucher it shows ("商品入库单") and fills the screen.
+        QCOMPARE(t.ui.previews.first().title, title);
+        QVERIFY(t.ui.previews.first().maximised);
 
         const QString text = PdfTools::pageText(pdf, 1);
         QVERIFY2(text.contains(title), qPrintable(text));

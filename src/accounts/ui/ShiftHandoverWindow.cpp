@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -86,6 +87,12 @@ ShiftHandoverWindow::ShiftHandoverWindow(QWidget* parent) : QDialog(parent), m_u
     m_audit->setModel(m_auditModel);
     QueryTableModel::setUpGrid(m_audit, ShiftHandover::auditColumns());
     m_audit->setMinimumHeight(m_audit->verticalHeader()->defaultSectionSize() * 6);
+    // The grid is at least as wide as its six columns, with room for the scroll bar, and the
+    // dialog grows with it: no column hides off to the side.
+    int auditWidth = 2 * m_audit->frameWidth() + m_audit->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_auditModel->columnCount(); ++c)
+        auditWidth += m_audit->columnWidth(c);
+    m_audit->setMinimumWidth(auditWidth);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 14, 18, 14);

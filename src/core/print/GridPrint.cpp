@@ -16,11 +16,11 @@ namespace GridPrint {
 
 namespace {
 
-QFont printFont(int points, bool bold = false)
+QFont printFont(double points, bool bold = false)
 {
     QFont f;
     f.setFamilies(fontFamilies());
-    f.setPointSize(points);
+    f.setPointSizeF(points);
     f.setBold(bold);
     return f;
 }
@@ -41,7 +41,7 @@ QStringList fontFamilies()
 }
 
 GridPrintResult printTo(QPagedPaintDevice* printer, const QString& title, const GridColumns& allColumns, Query& query,
-                        int screenDpi, const ExtraPage& extraPage)
+                        int screenDpi, const ExtraPage& extraPage, const QString& subtitle)
 {
     GridPrintResult result;
     const GridColumns columns = visibleColumns(allColumns);
@@ -73,10 +73,32 @@ GridPrintResult printTo(QPagedPaintDevice* printer, const QString& title, const 
     painter.setFont(titleFont);
     painter.setPen(Qt::black);
     painter.drawText(QPoint(l.titleLeft, l.titleTop + titleMetrics.ascent()), title);
+    if (!subtitle.isEmpty()) {
+        const QFont subtitleFont = printFont(10);
+        const QFontMetrics subtitleMetrics(subtitleFont, printer);
+        l.subtitleTop = l.titleTop + titleMetrics.height() + titleMetrics.height() / 4;
+        painter.setFont(subtitleFont);
+        painter.drawText(QPoint(qRound((l.pageWidth - subtitleMetrics.horizontalAdvance(subtitle)) / 2.0),
+                                l.subtitleTop + subtitleMetrics.ascent()),
+                         subtitle);
+        l.tableTop = qMax(l.tableTop, l.subtitleTop + subtitleMetrics.height() + l.my / 2);
+    }
+
+    // Columns wider together than the page share its width out in proportion, with the type
+    // made smaller by the same factor, so a wide result never loses a column.
+    const int available = l.pageWidth - 2 * l.mx;
+    qint64 total = 0;
+    for (const GridColumn& c : columns)
+        total += qint64(c.width) * l.scale;
+    if (total > available && total > 0)
+        l.columnScale = double(available) / double(total);
+    for (const GridColumn& c : columns)
+        l.columnWidths << int(c.width * l.scale * l.columnScale);
+    l.cellPoints = qMax(4.0, 10.0 * l.columnScale);
 
     result.pages = 1;
     result.ok = true;
-    const QFont cellFont = printFont(10);
+    const QFont cellFont = printFont(l.cellPoints);
     painter.setFont(cellFont);
     if (!query.isOpen() || query.isEmpty()) {
         painter.end();
@@ -88,24 +110,26 @@ GridPrintResult printTo(QPagedPaintDevice* printer, const QString& title, const 
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     const int ascent = QFontMetrics(cellFont, printer).ascent();
+    // The text's inset in its cell shrinks with narrowed columns.
+    const int inset = qMax(1, qRound(8 * l.columnScale));
     int y = l.tableTop;
-    bool captionLine = false;
+    // Every page, the first too, starts with the column captions, so no figure goes unlabelled.
+    bool captionLine = true;
     query.first();
     while (!query.eof()) {
         GridPrintLine line{result.pages, y, captionLine ? -1 : query.position(), 0};
         int x = l.mx;
-        for (const GridColumn& c : columns) {
-            const int width = c.width * l.scale;
-            if (x + width <= l.pageWidth - l.mx) {
-                painter.drawRect(x, y, width, l.rowH);
-                const QString text = captionLine ? c.caption : c.display(query.value(c.field));
-                // Text stays inside its cell rather than running over the next one.
-                painter.save();
-                painter.setClipRect(x, y, width, l.rowH + l.rowH / 2);
-                painter.drawText(QPoint(x + 8, y + 8 + ascent), text);
-                painter.restore();
-                ++line.columns;
-            }
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const GridColumn& c = columns.at(i);
+            const int width = l.columnWidths.at(i);
+            painter.drawRect(x, y, width, l.rowH);
+            const QString text = captionLine ? c.caption : c.display(query.value(c.field));
+            // Text stays inside its cell rather than running over the next one.
+            painter.save();
+            painter.setClipRect(x, y, width, l.rowH + l.rowH / 2);
+            painter.drawText(QPoint(x + inset, y + 8 + ascent), text);
+            painter.restore();
+            ++line.columns;
             x += width;
         }
         result.lines << line;
@@ -134,13 +158,13 @@ GridPrintResult printTo(QPagedPaintDevice* printer, const QString& title, const 
 }
 
 bool print(Ui& ui, const QString& title, const GridColumns& columns, Query& query, int screenDpi,
-           const ExtraPage& extraPage)
+           const ExtraPage& extraPage, const QString& subtitle)
 {
     QString error;
     const Ui::PrintOutcome outcome = ui.printDirect(
         title,
         [&](QPagedPaintDevice* device) {
-            const GridPrintResult result = printTo(device, title, columns, query, screenDpi, extraPage);
+            const GridPrintResult result = printTo(device, title, columns, query, screenDpi, extraPage, subtitle);
             return result.ok ? QString() : result.error;
         },
         &error);

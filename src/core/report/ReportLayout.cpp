@@ -517,11 +517,15 @@ bool ReportLayout::parse(const QString& text, ReportLayout* layout, QString* err
 QStringList printFontFamilies(const QString& preferred)
 {
     // Where the Song face is missing, Latin letters and digits come from a Latin serif and
-    // Chinese from the Noto CJK serif: Qt's PDF output of the CJK face's own Latin glyphs
-    // loses digits that follow a letter in the text layer ("RK0001" would copy as "RK").
+    // Chinese from AR PL UMing, a Ming (Song) face. The Noto CJK faces stay only as a last
+    // resort: they share one glyph between an ideograph and its radical form (食 and ⻝, 一 and
+    // ⼀, 日 and ⽇, 龙 and ⻰), and Qt's PDF text layer names each glyph by its lowest code point,
+    // so a saved report could not be searched for 食品 or 日用品. Their own Latin glyphs also
+    // lose digits that follow a letter in the text layer ("RK0001" would copy as "RK").
     QStringList families{preferred};
-    for (const QString& f : {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("DejaVu Serif"),
-                             QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")})
+    for (const QString& f :
+         {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("DejaVu Serif"),
+          QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")})
         if (!families.contains(f))
             families << f;
     return families;

@@ -1,6 +1,9 @@
 #include "core/ui/ChartPanel.h"
 
+#include "core/report/ReportLayout.h"
+
 #include <QBarCategoryAxis>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -12,6 +15,7 @@
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
 #include <QImageWriter>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -135,6 +139,28 @@ void addLines(QChart* chart, const ChartData& data)
     }
 }
 
+// Gives every text of a chart the printouts' faces, keeping each text's size and weight: on a
+// printed or saved page the text layer then holds the ideographs drawn (the screen's CJK face
+// would name some of them by their radical forms, and the page could not be searched).
+void usePrintFaces(QChart* chart)
+{
+    const QStringList families = printFontFamilies();
+    const auto withFaces = [&families](QFont f) {
+        f.setFamilies(families);
+        return f;
+    };
+    chart->setTitleFont(withFaces(chart->titleFont()));
+    chart->legend()->setFont(withFaces(chart->legend()->font()));
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsFont(withFaces(axis->labelsFont()));
+        axis->setTitleFont(withFaces(axis->titleFont()));
+    }
+    for (QAbstractSeries* series : chart->series())
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(series))
+            for (QBarSet* set : bars->barSets())
+                set->setLabelFont(withFaces(set->labelFont()));
+}
+
 } // namespace
 
 QChart* ChartPanel::buildChart(const ChartData& data)
@@ -162,7 +188,16 @@ QChart* ChartPanel::buildChart(const ChartData& data)
         addBars(chart, new QHorizontalStackedBarSeries, data, true);
         break;
     case ChartData::Kind::Line:
-        addLines(chart, data);
+        // A line over one day has no length, and a time axis from a day to the same day draws
+        // nothing: the usual "today" shows its figures as bars with their values.
+        if (data.categories.size() == 1) {
+            auto* series = new QBarSeries;
+            series->setLabelsVisible(true);
+            series->setLabelsFormat(QStringLiteral("@value"));
+            addBars(chart, series, data, false);
+        } else {
+            addLines(chart, data);
+        }
         break;
     case ChartData::Kind::None:
         break;
@@ -204,6 +239,7 @@ void ChartPanel::paint(QPainter& painter, const QRectF& target) const
     const double width = std::max(400.0, height * target.width() / target.height());
     QGraphicsScene scene;
     QChart* chart = buildChart(m_data);
+    usePrintFaces(chart);
     scene.addItem(chart);
     chart->setGeometry(0, 0, width, height);
     if (chart->layout())

@@ -35,12 +35,14 @@ QStyle::StandardPixmap iconOf(const QString& name)
     return icons.value(name, QStyle::SP_FileDialogContentsView);
 }
 
-// The keys of the standard buttons. 修改 is Enter and 删除 the Delete key on the grid; 上条 and
-// 下条 are the grid's own arrows.
+// The keys of the standard buttons. 修改 is Enter on the grid or in the filter; 上条 and 下条 are
+// the grid's own arrows. Delete deletes the row from the grid or an empty filter (with the
+// question); in a filter that holds text it deletes a character.
 QKeySequence standardKey(const QString& name)
 {
     static const QHash<QString, QKeySequence> keys{
         {QStringLiteral("add"), QKeySequence(Qt::Key_Insert)},
+        {QStringLiteral("delete"), QKeySequence(Qt::Key_Delete)},
         {QStringLiteral("print"), QKeySequence(Qt::CTRL | Qt::Key_P)},
         {QStringLiteral("refresh"), QKeySequence(Qt::Key_F5)},
         {QStringLiteral("first"), QKeySequence(Qt::CTRL | Qt::Key_Home)},
@@ -120,7 +122,11 @@ ListWindow::ListWindow(const LogicFactory& makeLogic, const QList<ListButton>& b
             else if (b.name == QLatin1String("close"))
                 action = [this] { close(); };
         }
-        const QKeySequence key = b.key.isEmpty() ? standardKey(b.name) : b.key;
+        QKeySequence key = b.key.isEmpty() ? standardKey(b.name) : b.key;
+        // A screen's own 删除 (one that does not ask first) answers Delete on the grid only,
+        // never from an empty entry of the screen.
+        if (b.action && b.key.isEmpty() && b.name == QLatin1String("delete"))
+            key = QKeySequence();
         QToolButton* tool = bar->add(Tool{b.name, b.text, iconOf(b.name), [action] {
                                               if (action)
                                                   action();

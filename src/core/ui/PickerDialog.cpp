@@ -11,10 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // ---------------------------------------------------------------------------------------------
 // PickerDialogWindow
@@ -130,6 +133,7 @@ bool PickerDialogWindow::load()
         ui.showError(m_rows->lastError());
         return false;
     }
+    sizeColumns();
     selectFirstRow();
     return true;
 }
@@ -137,6 +141,11 @@ bool PickerDialogWindow::load()
 void PickerDialogWindow::sizeColumns()
 {
     const QFontMetrics fm = m_grid->fontMetrics();
+    // A cell's text stands inside its frame and margins: a column as wide as its text alone
+    // would cut the text short ("XS01202612130…").
+    const int padding = 2 * m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 16;
+    // The rows read so far, no more: a big table is not read through just to size its grid.
+    const int sample = std::min(m_model->rowCount(), 200);
     for (int c = 0; c < m_spec.columns.size(); ++c) {
         const GridColumn& col = m_spec.columns.at(c);
         int chars = 10;
@@ -145,8 +154,10 @@ void PickerDialogWindow::sizeColumns()
             chars = 22;
         else if (col.field == QLatin1String("djbh") || col.field == QLatin1String("tiaoma"))
             chars = 16;
-        const int width =
-            std::max(fm.horizontalAdvance(QLatin1Char('0')) * chars, fm.horizontalAdvance(col.caption) + 24);
+        int width =
+            std::max(fm.horizontalAdvance(QLatin1Char('0')) * chars + padding, fm.horizontalAdvance(col.caption) + 24);
+        for (int r = 0; r < sample; ++r)
+            width = std::max(width, fm.horizontalAdvance(m_model->index(r, c).data().toString()) + padding);
         m_grid->setColumnWidth(c, width);
     }
 }

@@ -30,7 +30,7 @@ PromptDialogWindow::PromptDialogWindow(const PromptSpec& spec, QWidget* parent) 
     m_confirm->setObjectName(QStringLiteral("Button1"));
     m_quit = new QPushButton(QStringLiteral("退出"), this);
     m_quit->setObjectName(QStringLiteral("Button2"));
-    // Enter presses only the button that has the focus; the field's Enter moves to "确认".
+    // Enter in the field answers at once, as "确认" does; on a button it presses that button.
     m_confirm->setAutoDefault(true);
     m_quit->setAutoDefault(true);
     m_confirm->setDefault(false);
@@ -61,7 +61,7 @@ bool PromptDialogWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            m_confirm->setFocus();
+            confirm();
             return true;
         }
     }

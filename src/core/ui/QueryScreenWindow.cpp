@@ -10,13 +10,25 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// Where the person left the divider between grid and chart, per screen, while the program runs.
+QHash<QString, QByteArray>& splitterStates()
+{
+    static QHash<QString, QByteArray> states;
+    return states;
+}
+
+constexpr int kChartMinimumWidth = 240;
 
 // The banner picture above the tool bar: the screen's title on a band of the shop's green.
 class BannerPicture : public QWidget {
@@ -123,16 +135,19 @@ QueryScreenWindow::QueryScreenWindow(const LogicFactory& makeLogic, QWidget* par
     layout->addWidget(new BannerPicture(spec.banner, this));
     layout->addWidget(m_bar);
     if (spec.hasChart) {
-        auto* splitter = new QSplitter(Qt::Horizontal, this);
-        splitter->setObjectName(QStringLiteral("splitter"));
-        m_chart = new ChartPanel(splitter);
-        splitter->addWidget(m_grid);
-        splitter->addWidget(m_chart);
-        splitter->setStretchFactor(0, 3);
-        splitter->setStretchFactor(1, 2);
-        // The chart wide enough for the names under its bars.
-        splitter->setSizes({600, 440});
-        layout->addWidget(splitter, 1);
+        m_splitter = new QSplitter(Qt::Horizontal, this);
+        m_splitter->setObjectName(QStringLiteral("splitter"));
+        m_splitter->setChildrenCollapsible(false);
+        m_chart = new ChartPanel(m_splitter);
+        m_chart->setMinimumWidth(kChartMinimumWidth);
+        m_splitter->addWidget(m_grid);
+        m_splitter->addWidget(m_chart);
+        // The chart takes what the grid leaves and follows the window's size; the divider is
+        // placed once the splitter has its width (see eventFilter).
+        m_splitter->setStretchFactor(0, 0);
+        m_splitter->setStretchFactor(1, 1);
+        m_splitter->installEventFilter(this);
+        layout->addWidget(m_splitter, 1);
     } else {
         layout->addWidget(m_grid, 1);
     }
@@ -152,6 +167,8 @@ QToolButton* QueryScreenWindow::button(const QString& name) const
 
 QueryScreenWindow::~QueryScreenWindow()
 {
+    if (m_splitter && m_dividerPlaced)
+        splitterStates().insert(m_logic->spec().formName, m_splitter->saveState());
     // The grid's model reads the logic's rows: it goes first.
     m_grid->setModel(nullptr);
     delete m_model;
@@ -252,8 +269,27 @@ void QueryScreenWindow::saveChart()
         m_ui->showError(error);
 }
 
+void QueryScreenWindow::placeDivider()
+{
+    // Where the person left it, or else the grid as wide as its columns, so every figure is in
+    // view, and the rest for the chart.
+    m_dividerPlaced = true;
+    if (const QByteArray state = splitterStates().value(m_logic->spec().formName); !state.isEmpty()) {
+        m_splitter->restoreState(state);
+        return;
+    }
+    // The grid has no columns before the first query: they are measured from the screen's own.
+    int gridWidth = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    for (const GridColumn& c : visibleColumns(m_logic->spec().columns))
+        gridWidth += QueryTableModel::shownWidth(m_grid, c);
+    m_splitter->setSizes({gridWidth, std::max(kChartMinimumWidth, m_splitter->width() - gridWidth)});
+}
+
 bool QueryScreenWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Shown, the splitter has its width: the divider goes in place before the first paint.
+    if (watched == m_splitter && event->type() == QEvent::Show && !m_dividerPlaced)
+        placeDivider();
     if (event->type() == QEvent::KeyPress && (watched == m_rq1 || watched == m_rq2)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

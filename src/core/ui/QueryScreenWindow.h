@@ -11,6 +11,7 @@
 
 class ChartPanel;
 class QDateEdit;
+class QSplitter;
 class QTableView;
 class ToolBar;
 class QToolButton;
@@ -51,6 +52,7 @@ protected:
 private:
     void showState();
     void showResult();
+    void placeDivider();
 
     WidgetUi m_ownUi;
     Ui* m_ui;
@@ -67,4 +69,6 @@ private:
     QTableView* m_grid = nullptr;
     QueryTableModel* m_model = nullptr;
     ChartPanel* m_chart = nullptr;
+    QSplitter* m_splitter = nullptr;
+    bool m_dividerPlaced = false;
 };

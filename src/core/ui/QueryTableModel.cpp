@@ -113,9 +113,13 @@ void QueryTableModel::setUpGrid(QTableView* grid, const GridColumns& columns)
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->horizontalHeader()->setHighlightSections(false);
     const GridColumns shown = visibleColumns(columns);
-    const QFontMetrics fm = grid->fontMetrics();
     for (int c = 0; c < shown.size(); ++c)
-        grid->setColumnWidth(c, std::max(shown.at(c).width, fm.horizontalAdvance(shown.at(c).caption) + 24));
+        grid->setColumnWidth(c, shownWidth(grid, shown.at(c)));
+}
+
+int QueryTableModel::shownWidth(const QTableView* grid, const GridColumn& column)
+{
+    return std::max(column.width, grid->fontMetrics().horizontalAdvance(column.caption) + 24);
 }
 
 GridColumns QueryTableModel::columnsAsShown(const QTableView* grid, const GridColumns& columns)

@@ -33,6 +33,8 @@ public:
     // The standard look of a read-only grid of these columns: whole rows selected, fixed row
     // heights (a hundred thousand rows stay quick to scroll), the declared widths.
     static void setUpGrid(QTableView* grid, const GridColumns& columns);
+    // The width setUpGrid gives a column: its own, or more where its caption needs it.
+    static int shownWidth(const QTableView* grid, const GridColumn& column);
     // The columns with the widths the grid shows now (grid printing prints what is on screen).
     static GridColumns columnsAsShown(const QTableView* grid, const GridColumns& columns);
 

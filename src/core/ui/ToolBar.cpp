@@ -1,6 +1,9 @@
 #include "core/ui/ToolBar.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QToolButton>
 #include <QWidget>
@@ -11,6 +14,39 @@ ToolBar::ToolBar(QWidget* screen, QWidget* parent) : QToolBar(parent ? parent : 
     setMovable(false);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setIconSize(QSize(24, 24));
+    // A text entry claims keys such as Ctrl+E, Ctrl+Home, Ctrl+End and Delete for its own
+    // editing before any shortcut sees them, so from a filter or a date the tool bar's keys
+    // would do nothing. The screen's keys come first, wherever its focus is.
+    qApp->installEventFilter(this);
+}
+
+bool ToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride || m_keys.isEmpty())
+        return QToolBar::eventFilter(watched, event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !m_screen->isAncestorOf(w))
+        return QToolBar::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence typed(key->keyCombination());
+    if (!m_keys.contains(typed))
+        return QToolBar::eventFilter(watched, event);
+    // Esc is left to the entry, which may empty itself first; Delete and Backspace still edit
+    // an entry that holds text, and act on the screen only from an empty one.
+    if (key->key() == Qt::Key_Escape)
+        return QToolBar::eventFilter(watched, event);
+    if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
+        QString text;
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            text = line->text();
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+            text = spin->text();
+        if (!text.isEmpty())
+            return QToolBar::eventFilter(watched, event);
+    }
+    // Not accepted: the entry does not get the key, the shortcut does.
+    event->ignore();
+    return true;
 }
 
 QToolButton* ToolBar::add(const Tool& tool)
@@ -27,6 +63,7 @@ QToolButton* ToolBar::add(const Tool& tool)
     if (tool.action)
         connect(b, &QToolButton::clicked, this, tool.action);
     if (!tool.key.isEmpty()) {
+        m_keys << tool.key;
         b->setAccessibleDescription(tool.key.toString(QKeySequence::NativeText));
         auto* shortcut = new QShortcut(tool.key, m_screen);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);

@@ -36,9 +36,14 @@ public:
     QToolButton* button(const QString& name) const { return m_buttons.value(name); }
     const QHash<QString, QToolButton*>& buttons() const { return m_buttons; }
 
+protected:
+    // Keeps the entries of the screen from taking the buttons' keys for editing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* m_screen;
     QHash<QString, QToolButton*> m_buttons;
+    QList<QKeySequence> m_keys;
 };
 
 // The "…" button beside an entry that opens a list to pick from; F4 in the entry presses it,

@@ -4,14 +4,16 @@
 #include "core/ui/PromptDialog.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QDir>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -128,6 +130,12 @@ void WidgetUi::showPrintPreview(const QString& title, const QString& setupTitle,
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* p) { paint(p); });
     if (maximised)
         dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    // The page opens at the window's width, readable, rather than whole and small. The dialog's
+    // own "fit width" action keeps its tool bar in step; the widget is the fallback.
+    if (auto* fitWidth = dialog.findChild<QAction*>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
+    else if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
+        view->setZoomMode(QPrintPreviewWidget::FitToWidth);
     const QString setup = setupTitle.isEmpty() ? title : setupTitle;
     SetupTitler titler(setup);
     if (!setup.isEmpty())

@@ -80,6 +80,24 @@ private Q_SLOTS:
         QCOMPARE(audit->model()->rowCount(), 2);
         QCOMPARE(audit->model()->index(0, 4).data().toString(), QStringLiteral("补入找零"));
     }
+
+    // The cash-box history shows all its columns side by side, with no scrolling sideways.
+    void historyGridShowsEveryColumn()
+    {
+        TestShop shop(true);
+        ShiftHandoverWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* audit = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+        QCOMPARE(audit->model()->columnCount(), 6);
+        int columns = 0;
+        for (int c = 0; c < audit->model()->columnCount(); ++c)
+            columns += audit->columnWidth(c);
+        QVERIFY2(audit->viewport()->width() >= columns,
+                 qPrintable(QStringLiteral("%1 < %2").arg(audit->viewport()->width()).arg(columns)));
+        // The grid spans the dialog, inside its margins.
+        QVERIFY(audit->width() >= window.width() - 40);
+    }
 };
 
 QTEST_MAIN(HandoverWindowTest)

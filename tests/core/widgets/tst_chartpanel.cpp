@@ -1,6 +1,8 @@
+#include "core/PdfTools.h"
 #include "core/ui/ChartPanel.h"
 
 #include <QBarCategoryAxis>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QDateTimeAxis>
@@ -8,6 +10,8 @@
 #include <QHorizontalStackedBarSeries>
 #include <QImage>
 #include <QLineSeries>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +100,60 @@ private Q_SLOTS:
         QCOMPARE(profit->at(2).y(), 0.75);
         QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(profit->at(2).x())).date(), QDate(2024, 3, 3));
         QVERIFY(qobject_cast<QDateTimeAxis*>(panel.chart()->axes(Qt::Horizontal).first()));
+    }
+
+    // A range of one day (the usual "today") shows its figures, as bars under the day.
+    void oneDayShowsItsFigures()
+    {
+        ChartData data;
+        data.kind = ChartData::Kind::Line;
+        data.categories = {QStringLiteral("2026-12-13")};
+        data.series = {{QStringLiteral("销售金额"), {7}}, {QStringLiteral("销售利润"), {2}}};
+        ChartPanel panel;
+        panel.setData(data);
+        const auto series = panel.chart()->series();
+        QCOMPARE(series.size(), 1);
+        auto* bars = qobject_cast<QBarSeries*>(series.first());
+        QVERIFY(bars);
+        QCOMPARE(bars->barSets().size(), 2);
+        QCOMPARE(barValues(bars->barSets().at(0)), QList<double>{7});
+        QCOMPARE(barValues(bars->barSets().at(1)), QList<double>{2});
+        auto* days = qobject_cast<QBarCategoryAxis*>(panel.chart()->axes(Qt::Horizontal).first());
+        QVERIFY(days);
+        QCOMPARE(days->categories(), QStringList{QStringLiteral("2026-12-13")});
+        // The bars are drawn: pixels of the first series' green.
+        const QImage picture = panel.image(QSize(800, 500));
+        int green = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y) == QColor(0x2e, 0x8b, 0x57))
+                    ++green;
+        QVERIFY2(green > 2000, qPrintable(QString::number(green)));
+    }
+
+    // A chart printed into a PDF can be searched: its names are the ideographs drawn.
+    void printedTextIsSearchable()
+    {
+        ChartData data;
+        data.kind = ChartData::Kind::HorizontalBar;
+        data.title = QStringLiteral("日用食品销售");
+        data.valueTitle = QStringLiteral("销售数量");
+        data.categories = {QStringLiteral("龙井茶"), QStringLiteral("一次性饭盒")};
+        data.series = {{QStringLiteral("销售数量"), {9, 5}}};
+        ChartPanel panel;
+        panel.setData(data);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            QPainter painter(&writer);
+            panel.paint(painter, QRectF(0, 0, writer.width(), writer.height()));
+        }
+        const QString text = PdfTools::rawPageText(pdf, 1);
+        QVERIFY2(PdfTools::radicalForms(text).isEmpty(), qPrintable(text));
+        for (const QString& w :
+             {QStringLiteral("日用食品销售"), QStringLiteral("龙井茶"), QStringLiteral("一次性饭盒")})
+            QVERIFY2(text.contains(w), qPrintable(w + QLatin1Char('\n') + text));
     }
 
     void newFiguresReplaceTheOld()

@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
@@ -42,9 +43,12 @@ private Q_SLOTS:
         QString title;
         bool wasMaximised = false;
         bool found = false;
+        QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
         ModalDriver::when(isPreview, [&](QWidget* dialog) {
             found = true;
             title = dialog->windowTitle();
+            if (auto* view = dialog->findChild<QPrintPreviewWidget*>())
+                zoom = view->zoomMode();
             wasMaximised = dialog->isMaximized() || (dialog->windowState() & Qt::WindowMaximized);
             dialog->close();
         });
@@ -63,6 +67,7 @@ private Q_SLOTS:
         else
             QCOMPARE(title, given);
         QCOMPARE(wasMaximised, maximised);
+        QCOMPARE(zoom, QPrintPreviewWidget::FitToWidth); // the page's width, not the whole page small
         QVERIFY(painted >= 1);
         QCOMPARE(orientation, QPageLayout::Landscape);
     }

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -400,9 +401,9 @@ private Q_SLOTS:
             QTest::addRow("%s typed as is", f.constData()) << form << "confirm"
                                                            << " 1380000 "
                                                            << " 1380000 ";
-            QTest::addRow("%s enter twice", f.constData()) << form << "enter"
-                                                           << "12"
-                                                           << "12";
+            QTest::addRow("%s enter", f.constData()) << form << "enter"
+                                                     << "12"
+                                                     << "12";
             QTest::addRow("%s quit", f.constData()) << form << "quit"
                                                     << "12"
                                                     << "~";
@@ -438,10 +439,7 @@ private Q_SLOTS:
         if (action == QLatin1String("confirm")) {
             QTest::mouseClick(child<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
         } else if (action == QLatin1String("enter")) {
-            pressEnter(field);
-            QVERIFY(dialog.isVisible()); // the first Enter only moves to "确认"
-            QCOMPARE(QApplication::focusWidget(), child<QPushButton>(&dialog, "Button1"));
-            pressEnter(QApplication::focusWidget());
+            pressEnter(field); // one Enter answers, as "确认" does
         } else if (action == QLatin1String("quit")) {
             QTest::mouseClick(child<QPushButton>(&dialog, "Button2"), Qt::LeftButton);
         } else if (action == QLatin1String("closebox")) {
@@ -526,6 +524,14 @@ private Q_SLOTS:
         for (int c = 0; c < spec.columns.size(); ++c)
             QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), spec.columns.at(c).caption);
         QCOMPARE(grid->currentIndex().row(), 0);
+        // Every cell shows its whole text (a held sale's number is never cut to "XS0120261209…").
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                const QString text = grid->model()->index(r, c).data().toString();
+                QVERIFY2(grid->fontMetrics().horizontalAdvance(text) + 2 * margin <= grid->columnWidth(c),
+                         qPrintable(form + QLatin1Char(' ') + text));
+            }
         QCOMPARE(child<QToolButton>(&dialog, "ToolButton1")->text(), QStringLiteral("确认选择"));
         QCOMPARE(child<QToolButton>(&dialog, "ToolButton5")->text(), QStringLiteral("关闭"));
         auto* filter = dialog.findChild<QLineEdit*>(QStringLiteral("filter"));

@@ -2,6 +2,7 @@
 #include "core/ui/ToolBar.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,6 +54,65 @@ private Q_SLOTS:
         QCOMPARE(saved, 1);
         save->click();
         QCOMPARE(saved, 1);
+    }
+
+    // Keys that an entry would take for its own editing (Ctrl+E, Ctrl+Home, Ctrl+End, Delete)
+    // press the buttons from a text entry and a date entry alike; Delete still edits an entry
+    // that holds text.
+    void keysWinOverEntries()
+    {
+        QWidget screen;
+        QStringList pressed;
+        auto* bar = new ToolBar(&screen);
+        const QList<std::pair<QString, QKeySequence>> keys{
+            {QStringLiteral("导出"), QKeySequence(Qt::CTRL | Qt::Key_E)},
+            {QStringLiteral("首条"), QKeySequence(Qt::CTRL | Qt::Key_Home)},
+            {QStringLiteral("末条"), QKeySequence(Qt::CTRL | Qt::Key_End)},
+            {QStringLiteral("删除"), QKeySequence(Qt::Key_Delete)}};
+        for (const auto& [text, key] : keys)
+            bar->add({text, text, QStyle::SP_FileIcon, [&pressed, text] { pressed << text; }, key});
+        auto* entry = new QLineEdit(&screen);
+        auto* date = new QDateEdit(QDate(2026, 12, 13), &screen);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        auto* layout = new QVBoxLayout(&screen);
+        layout->addWidget(bar);
+        layout->addWidget(entry);
+        layout->addWidget(date);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+
+        for (QWidget* field : {static_cast<QWidget*>(entry), static_cast<QWidget*>(date)}) {
+            field->setFocus();
+            pressed.clear();
+            QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(pressed, (QStringList{QStringLiteral("导出"), QStringLiteral("首条"), QStringLiteral("末条")}));
+            QCOMPARE(QApplication::focusWidget(), field);
+        }
+        QCOMPARE(date->date(), QDate(2026, 12, 13));
+
+        // Delete: a character of an entry holding text, the button from an empty one.
+        entry->setFocus();
+        entry->setText(QStringLiteral("0003"));
+        entry->setCursorPosition(0);
+        pressed.clear();
+        QTest::keyClick(entry, Qt::Key_Delete);
+        QCOMPARE(entry->text(), QStringLiteral("003"));
+        QVERIFY(pressed.isEmpty());
+        entry->clear();
+        QTest::keyClick(entry, Qt::Key_Delete);
+        QCOMPARE(pressed, QStringList{QStringLiteral("删除")});
+
+        // A field of another window keeps its keys.
+        QWidget other;
+        auto* elsewhere = new QLineEdit(&other);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        elsewhere->setFocus();
+        pressed.clear();
+        QTest::keyClick(elsewhere, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(pressed.isEmpty());
     }
 
     // F4 in the entry beside a "…" button opens the list, as a click on the button does.

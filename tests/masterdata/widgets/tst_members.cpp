@@ -104,6 +104,27 @@ private Q_SLOTS:
         QVERIFY(list->isVisible());
         QTRY_COMPARE(model->rowCount(), 3);
 
+        // The tool bar's keys work from the filter, where the focus starts: 首条 and 末条 move
+        // the grid; Delete in a filter holding text deletes a character there, in an empty one
+        // it deletes the current row after the question.
+        QCOMPARE(list->focusProxy(), filter);
+        QTest::keyClick(filter, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QTest::keyClick(filter, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        typeText(filter, QStringLiteral("0003"));
+        QTest::keyClick(filter, Qt::Key_Home);
+        QTest::keyClick(filter, Qt::Key_Delete);
+        QCOMPARE(filter->text(), QStringLiteral("003"));
+        filter->clear();
+        QTRY_COMPARE(model->rowCount(), 3);
+        QString question;
+        ModalDriver::rejectBox(&question);
+        QTest::keyClick(filter, Qt::Key_Delete);
+        QCOMPARE(question, QStringLiteral("确实要删除该记录吗?"));
+        QCOMPARE(model->rowCount(), 3);
+        ModalDriver::activate(list);
+
         // 查找 (Ctrl+F) by mobile number moves the grid.
         bool asked = false;
         ModalDriver::whenForm(QStringLiteral("Txtts4_form"), [&](QWidget* prompt) {
@@ -186,6 +207,7 @@ private Q_SLOTS:
         list->button(QStringLiteral("first"))->click();
         boxes.clear();
         QString heading;
+        QString afterExchange;
         ModalDriver::whenForm(QStringLiteral("Tjfdh_form"), [&](QWidget* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("积分兑换"));
             heading = child<QLabel>(dialog, "heading")->text();
@@ -195,12 +217,15 @@ private Q_SLOTS:
             typeText(entry, QStringLiteral("30"));
             enter(entry);
             QCOMPARE(entry->selectedText(), QStringLiteral("30"));
+            // The points left after the exchange, at once.
+            afterExchange = child<QLabel>(dialog, "heading")->text();
             typeText(entry, QStringLiteral("80"));
             enter(entry);
             child<QPushButton>(dialog, "close")->click();
         });
         list->button(QStringLiteral("exchange"))->click();
-        QCOMPARE(heading, QStringLiteral("当前会员信息:\n卡号:M001\n姓名:张三"));
+        QCOMPARE(heading, QStringLiteral("当前会员信息:\n卡号:M001\n姓名:张三\n可用积分:100"));
+        QCOMPARE(afterExchange, QStringLiteral("当前会员信息:\n卡号:M001\n姓名:张三\n可用积分:70"));
         QCOMPARE(boxes, (QStringList{"数据保存成功", "积分不足：该会员现有积分70，不够兑换80分"}));
         QCOMPARE(column("M001", "ljjf").toDouble(), 70.0);
         QCOMPARE(column("M001", "yyjf").toDouble(), 30.0);

@@ -23,6 +23,7 @@
 #include <QLineSeries>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +116,35 @@ private Q_SLOTS:
     {
         m_shop.reset();
         Clock::reset();
+    }
+
+    // At 1280 pixels the profit query shows every column of its grid, the chart beside it; the
+    // divider the person drags is where the screen opens next time. (First of the tests: the
+    // program remembers the divider from the screen's earlier openings.)
+    void gridColumnsInViewAndDividerRemembered()
+    {
+        ScriptedUi ui;
+        auto window = openWindow(QStringLiteral("Tspxsly_form"), ui);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->findChild<QDateEdit*>(QStringLiteral("rq1"))->setDate(QDate(2024, 3, 1));
+        window->button(QStringLiteral("ToolButton3"))->click();
+        auto* grid = window->grid();
+        QCOMPARE(grid->horizontalHeader()->count(), 12);
+        int columns = 0;
+        for (int c = 0; c < grid->horizontalHeader()->count(); ++c)
+            columns += grid->columnWidth(c);
+        QVERIFY2(grid->viewport()->width() >= columns,
+                 qPrintable(QStringLiteral("%1 < %2").arg(grid->viewport()->width()).arg(columns)));
+        auto* chart = window->chartPanel();
+        QVERIFY(chart->isVisible() && chart->width() >= 240);
+
+        auto* splitter = window->findChild<QSplitter*>(QStringLiteral("splitter"));
+        splitter->setSizes({500, splitter->width() - 500 - splitter->handleWidth()});
+        const QList<int> dragged = splitter->sizes();
+        window.reset();
+        auto again = openWindow(QStringLiteral("Tspxsly_form"), ui);
+        QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+        QCOMPARE(again->findChild<QSplitter*>(QStringLiteral("splitter"))->sizes(), dragged);
     }
 
     void registeredWithTheMenu_data()

@@ -56,14 +56,16 @@ private Q_SLOTS:
             QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("spmc"))->isReadOnly());
             auto* save = dialog->findChild<QToolButton*>(QStringLiteral("save"));
             QVERIFY(!save->isEnabled());
+            // The dialog starts on 数量 with its text selected, and comes back there after 保存.
             auto* sl = dialog->findChild<QLineEdit*>(QStringLiteral("sl"));
-            sl->setFocus();
-            sl->selectAll();
+            QCOMPARE(dialog->focusWidget(), sl);
+            QCOMPARE(sl->selectedText(), sl->text());
             ModalDriver::typeText(sl, QStringLiteral("90"));
             QVERIFY(save->isEnabled());
             ModalDriver::acceptBox(&said);
             save->click();
             QVERIFY(!save->isEnabled());
+            QCOMPARE(dialog->focusWidget(), sl);
             dialog->findChild<QToolButton*>(QStringLiteral("close"))->click();
         });
         grid->setFocus();
