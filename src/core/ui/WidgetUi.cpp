@@ -1,17 +1,18 @@
 #include "core/ui/WidgetUi.h"
 
+#include "core/ui/CredentialsDialog.h"
 #include "core/ui/PickerDialog.h"
 #include "core/ui/PromptDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -57,10 +58,7 @@ private:
 
 } // namespace
 
-WidgetUi::WidgetUi(QWidget* parent)
-    : m_parent(parent)
-{
-}
+WidgetUi::WidgetUi(QWidget* parent) : m_parent(parent) {}
 
 void WidgetUi::showMessage(const QString& text)
 {
@@ -93,6 +91,11 @@ bool WidgetUi::confirm(const QString& title, const QString& text, Icon icon)
 void WidgetUi::prompt(const PromptSpec& spec, QString& answer)
 {
     PromptDialog::run(spec, answer, m_parent);
+}
+
+bool WidgetUi::askCredentials(const QString& title, const QString& text, QString* number, QString* password)
+{
+    return CredentialsDialog::run(title, text, number, password, m_parent);
 }
 
 void WidgetUi::pick(const PickerSpec& spec, QStringList& answers)
@@ -136,8 +139,8 @@ void WidgetUi::showPrintPreview(const QString& title, const QString& setupTitle,
     qApp->removeEventFilter(&titler);
 }
 
-Ui::PrintOutcome WidgetUi::printDirect(const QString& docName,
-                                       const std::function<QString(QPagedPaintDevice*)>& paint, QString* error)
+Ui::PrintOutcome WidgetUi::printDirect(const QString& docName, const std::function<QString(QPagedPaintDevice*)>& paint,
+                                       QString* error)
 {
     QPrinter printer(QPrinter::HighResolution);
     const QPrinterInfo system = QPrinterInfo::defaultPrinter();
