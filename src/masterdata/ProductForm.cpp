@@ -104,7 +104,9 @@ bool ProductForm::barcodeAccepted()
     if (code.size() != 13 && code.size() != 8)
         return true;
     const int expected = Barcode::eanCheckDigit(QStringView(code).chopped(1));
-    if (expected < 0 || code.back().digitValue() == expected)
+    const int typed =
+        code.back().unicode() >= u'0' && code.back().unicode() <= u'9' ? code.back().unicode() - u'0' : -1;
+    if (expected < 0 || typed < 0 || typed == expected)
         return true;
     const QString question = QStringLiteral("条形码“%1”的校验位不对（最后一位应为%2），扫描枪读不出这个条码，"
                                             "标签也不按EAN条码打印。\n仍要保存吗?")

@@ -225,10 +225,10 @@ private Q_SLOTS:
 
         // A barcode of its own is kept; two products may share one.
         type(form, {{QStringLiteral("spbh"), QStringLiteral("9002")},
-                    {QStringLiteral("tiaoma"), QStringLiteral("6900001001003")},
+                    {QStringLiteral("tiaoma"), QStringLiteral("6900001009993")},
                     {QStringLiteral("spmc"), QStringLiteral("可乐")}});
         QVERIFY(form.confirm());
-        QCOMPARE(value(QStringLiteral("select count(*) from spinfo where tiaoma='6900001001003'")).toInt(), 1);
+        QCOMPARE(value(QStringLiteral("select count(*) from spinfo where tiaoma='6900001009993'")).toInt(), 1);
         QCOMPARE(value(QStringLiteral("select count(*) from kucun where spbh='9002'")).toInt(), 1);
     }
 
