@@ -19,7 +19,8 @@ bool read(DbConnection& db, double* amount, QString* error)
     return true;
 }
 
-bool set(DbConnection& db, double before, double amount, const QString& kind, const QString& reason, QString* error)
+bool set(DbConnection& db, double before, double amount, const QString& kind, const QString& reason, QString* error,
+         const QString& approver)
 {
     return db.transaction([&] {
         Query q(db);
@@ -39,8 +40,8 @@ bool set(DbConnection& db, double before, double amount, const QString& kind, co
         }
         q.close();
         q.clear();
-        q.add(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy)"));
-        q.add(QStringLiteral("values(:SJ,:RQ,:CZY,:LX,:YJE,:XJE,:YY)"));
+        q.add(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy,pzr)"));
+        q.add(QStringLiteral("values(:SJ,:RQ,:CZY,:LX,:YJE,:XJE,:YY,:PZR)"));
         q.bind(QStringLiteral("SJ"), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         q.bind(QStringLiteral("RQ"), Clock::todayText());
         q.bind(QStringLiteral("CZY"), LoginUser::name());
@@ -48,6 +49,7 @@ bool set(DbConnection& db, double before, double amount, const QString& kind, co
         q.bind(QStringLiteral("YJE"), TextUtil::roundTo(before, 4));
         q.bind(QStringLiteral("XJE"), TextUtil::roundTo(amount, 4));
         q.bind(QStringLiteral("YY"), reason);
+        q.bind(QStringLiteral("PZR"), approver.isEmpty() ? QVariant() : QVariant(approver));
         if (!q.execute()) {
             *error = q.lastError();
             return false;

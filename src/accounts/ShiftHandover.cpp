@@ -2,6 +2,9 @@
 
 #include "accounts/CashBox.h"
 #include "accounts/Journal.h"
+#include "core/Login.h"
+#include "core/LoginUser.h"
+#include "core/MainMenu.h"
 #include "core/TextUtil.h"
 #include "core/Ui.h"
 
@@ -26,6 +29,10 @@ namespace {
 constexpr double kLargest = 1e9;
 // The longest reason the record keeps.
 constexpr int kReasonLength = 50;
+// Tries at the manager's number and password before 调整 gives up.
+constexpr int kApprovalAttempts = 3;
+// The top menu whose right lets a user set the cash box.
+const QString kManagerMenu = QStringLiteral("xtwh");
 
 bool sameAmount(double a, double b)
 {
@@ -44,6 +51,7 @@ const GridColumns& ShiftHandover::auditColumns()
         {QStringLiteral("xje"), QStringLiteral("新金额"), 80, F::Money},
         {QStringLiteral("yy"), QStringLiteral("原因"), 200},
         {QStringLiteral("czy"), QStringLiteral("操作员"), 80},
+        {QStringLiteral("pzr"), QStringLiteral("批准人"), 80},
     };
     return columns;
 }
@@ -134,7 +142,7 @@ bool ShiftHandover::computeBalance()
 
 // Sets the cash box and records the change (and, for a handover, the journal row) together.
 bool ShiftHandover::setBox(double amount, const QString& kind, const QString& reason, double journalAmount,
-                           bool journal)
+                           bool journal, const QString& approver)
 {
     double shown = 0;
     TextUtil::toNumber(text(Boxje), &shown);
@@ -151,7 +159,7 @@ bool ShiftHandover::setBox(double amount, const QString& kind, const QString& re
                 moved = true;
                 return false;
             }
-            if (!CashBox::set(db(), old, amount, kind, reason, failure))
+            if (!CashBox::set(db(), old, amount, kind, reason, failure, approver))
                 return false;
             return !journal || Journal::add(db(), Journal::handover(journalAmount), failure);
         },
@@ -206,8 +214,69 @@ bool ShiftHandover::handOver()
     return true;
 }
 
+bool ShiftHandover::toggleAdjustment()
+{
+    if (m_panelVisible) {
+        m_panelVisible = false;
+        m_approver.clear();
+        return false;
+    }
+    if (!approve())
+        return false;
+    m_panelVisible = true;
+    focus(Tzje, true);
+    return true;
+}
+
+bool ShiftHandover::approve()
+{
+    const QString right = MainMenu::topMenuOf(QStringLiteral("Txtsz_form"))->caption;
+    auto holdsRight = [&](const QString& number) {
+        MainMenu::Rights rights;
+        return rights.load(db(), number, ui()) && rights.enabled(kManagerMenu);
+    };
+    if (LoginUser::isSet() && holdsRight(LoginUser::number())) {
+        m_approver = LoginUser::name();
+        return true;
+    }
+    for (int attempt = 0; attempt < kApprovalAttempts; ++attempt) {
+        QString number;
+        QString password;
+        if (!ui().askCredentials(
+                QStringLiteral("管理员确认"),
+                QStringLiteral("调整钱箱金额要由有“%1”权限的管理员同意，请管理员输入编号和密码。").arg(right), &number,
+                &password))
+            return false;
+        QString name;
+        QString error;
+        const Login::Found found = Login::verify(db(), number, password, &name, &error);
+        if (found == Login::Found::Error) {
+            dbError(error);
+            return false;
+        }
+        if (found == Login::Found::No) {
+            ui().messageBox(QStringLiteral("系统提示"), QStringLiteral("管理员编号或密码错误"), Ui::Icon::Warning);
+            continue;
+        }
+        if (!holdsRight(number)) {
+            ui().messageBox(QStringLiteral("系统提示"),
+                            QStringLiteral("用户%1（%2）没有“%3”权限，不能同意调整钱箱金额").arg(number, name, right),
+                            Ui::Icon::Warning);
+            continue;
+        }
+        m_approver = name;
+        return true;
+    }
+    return false;
+}
+
 bool ShiftHandover::adjust()
 {
+    // The panel is shown only once a manager has allowed it; a press without one does nothing.
+    if (!m_panelVisible || m_approver.isEmpty()) {
+        ui().showMessage(QStringLiteral("请先按“调整”，由管理员同意后再调整钱箱金额"));
+        return false;
+    }
     const QString typed = text(Tzje);
     double amount = 0;
     if (!TextUtil::toNumber(typed, &amount) || amount < 0 || amount > kLargest) {
@@ -221,7 +290,7 @@ bool ShiftHandover::adjust()
         focus(Tzyy, true);
         return false;
     }
-    if (!setBox(amount, QStringLiteral("调整"), reason, 0, false))
+    if (!setBox(amount, QStringLiteral("调整"), reason, 0, false, m_approver))
         return false;
     showBox();
     setText(Tzyy, QString());

@@ -30,9 +30,13 @@ public:
     bool computeBalance();
     // "交班".
     bool handOver();
-    // "调整" shows or hides the adjustment panel.
-    void toggleAdjustment() { m_panelVisible = !m_panelVisible; }
+    // "调整" shows or hides the adjustment panel. Showing it needs a manager: the logged-in user
+    // when they have the 系统维护 right, otherwise the number and password of a user who has it.
+    // False when the panel stays hidden.
+    bool toggleAdjustment();
     bool adjustmentVisible() const { return m_panelVisible; }
+    // The name of the manager who allowed the adjustment; empty while the panel is hidden.
+    QString approver() const { return m_approver; }
     // "确认".
     bool adjust();
 
@@ -42,8 +46,12 @@ public:
 private:
     bool readBox(double* amount, QString* error);
     bool showBox();
-    bool setBox(double amount, const QString& kind, const QString& reason, double journalAmount, bool journal);
+    bool setBox(double amount, const QString& kind, const QString& reason, double journalAmount, bool journal,
+                const QString& approver = QString());
+    // Finds the manager who allows the adjustment; false when none does.
+    bool approve();
 
     PagedQuery m_audit;
     bool m_panelVisible = false;
+    QString m_approver;
 };

@@ -550,12 +550,13 @@ bool Trader::sell(int dayIndex)
     return true;
 }
 
-// The cash box: the first morning the cashier puts change into it; each evening the takings go
-// to the cash journal and the change stays in the box.
+// The cash box: the first morning the owner puts change into it (setting the box is a manager's
+// step); each evening the cashier hands the takings to the cash journal and the change stays in
+// the box.
 bool Trader::cashBox(bool morning)
 {
     at(morning ? 7 : 21, morning ? 50 : 5);
-    as(m_cashier);
+    as(morning ? m_owner : m_cashier);
     m_ui.clear();
     const QString step = morning ? QStringLiteral("放入备用金") : QStringLiteral("交班");
     ShiftHandover box(m_ui);

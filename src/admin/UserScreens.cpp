@@ -47,7 +47,9 @@ const RecordKind& recordKind()
     static const RecordKind kind = [] {
         RecordKind k;
         k.keyField = QStringLiteral("yhbh");
-        k.browseQuery = QStringLiteral("select * from userlogin order by yhbh");
+        // The edit dialog never reads a password: its password field starts empty and leaves the
+        // stored one unchanged unless something is typed.
+        k.browseQuery = QStringLiteral("select yhbh,yhmc,'' as yhma,admin from userlogin order by yhbh");
         k.addForm = QStringLiteral("Tuserxz_form");
         k.addCaption = QStringLiteral("用户新增");
         FormField number = field(QStringLiteral("yhbh"), QStringLiteral("用户编号"), QString());

@@ -2,6 +2,7 @@
 
 #include "core/DbConnection.h"
 #include "core/LoginUser.h"
+#include "core/Passwords.h"
 #include "core/Ui.h"
 
 namespace Users {
@@ -134,10 +135,10 @@ bool insert(DbConnection& db, const User& user, QString* error)
 {
     const bool written = db.transaction([&] {
         Query w(db);
-        w.setSql(QStringLiteral("insert into userlogin(yhbh,yhmc,yhma,admin) values(:YHBH,:YHMC,:YHMA,:ADMIN)"));
+        w.setSql(QStringLiteral("insert into userlogin(yhbh,yhmc,yhmm,admin) values(:YHBH,:YHMC,:YHMM,:ADMIN)"));
         w.bind(QStringLiteral("YHBH"), user.number);
         w.bind(QStringLiteral("YHMC"), user.name);
-        w.bind(QStringLiteral("YHMA"), user.password);
+        w.bind(QStringLiteral("YHMM"), Passwords::hash(user.password));
         w.bind(QStringLiteral("ADMIN"), user.admin ? 1 : 0);
         if (!w.execute())
             return *error = w.lastError(), false;
@@ -172,9 +173,14 @@ bool checkEdited(Ui& ui, const User& user)
 bool update(DbConnection& db, const User& user, QString* error)
 {
     Query q(db);
-    q.setSql(QStringLiteral("update userlogin set yhmc=:YHMC,yhma=:YHMA,admin=:ADMIN where yhbh=:YHBH"));
+    // The dialog shows no password: an empty field leaves the stored one as it is.
+    if (user.password.isEmpty()) {
+        q.setSql(QStringLiteral("update userlogin set yhmc=:YHMC,admin=:ADMIN where yhbh=:YHBH"));
+    } else {
+        q.setSql(QStringLiteral("update userlogin set yhmc=:YHMC,yhmm=:YHMM,yhma=null,admin=:ADMIN where yhbh=:YHBH"));
+        q.bind(QStringLiteral("YHMM"), Passwords::hash(user.password));
+    }
     q.bind(QStringLiteral("YHMC"), user.name);
-    q.bind(QStringLiteral("YHMA"), user.password);
     q.bind(QStringLiteral("ADMIN"), user.admin ? 1 : 0);
     q.bind(QStringLiteral("YHBH"), user.number);
     if (!q.execute()) {

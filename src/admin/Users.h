@@ -14,7 +14,7 @@ namespace Users {
 struct User {
     QString number;   // yhbh: three digits
     QString name;     // yhmc
-    QString password; // yhma
+    QString password; // as typed; stored only as its hash (yhmm)
     bool admin = false;
 };
 
@@ -36,8 +36,8 @@ bool insert(DbConnection& db, const User& user, QString* error);
 
 // The edit dialog's checks: a name, and name and password within their lengths.
 bool checkEdited(Ui& ui, const User& user);
-// Name, password and administrator flag of the user `user.number`. A user deleted meanwhile
-// is an error, not a silent "saved".
+// Name, password and administrator flag of the user `user.number`; an empty password leaves
+// the stored one unchanged. A user deleted meanwhile is an error, not a silent "saved".
 bool update(DbConnection& db, const User& user, QString* error);
 
 // 删除 on the list: refuses the logged-in user and the last user with the 系统维护 right, asks,

@@ -2,6 +2,7 @@
 
 #include "core/DbConnection.h"
 #include "core/LoginUser.h"
+#include "core/Passwords.h"
 #include "core/Ui.h"
 
 namespace {
@@ -34,7 +35,8 @@ bool Login::checkLogin(const QString& number, const QString& password, QString* 
     return findUser(number, &password, matchedName) == Found::Yes;
 }
 
-Login::Found Login::findUser(const QString& number, const QString* password, QString* name)
+Login::Found Login::verify(DbConnection& db, const QString& number, const QString& password, QString* name,
+                           QString* error)
 {
     if (name)
         name->clear();
@@ -42,15 +44,41 @@ Login::Found Login::findUser(const QString& number, const QString* password, QSt
     // would leave every menu usable.
     if (number.isEmpty())
         return Found::No;
+    Query q(db);
+    q.setSql(QStringLiteral("select yhmc,yhmm from userlogin where yhbh=:YHBH"));
+    q.bind(QStringLiteral("YHBH"), number);
+    if (!q.open()) {
+        if (error)
+            *error = q.lastError();
+        return Found::Error;
+    }
+    for (int row = 0; row < q.recordCount(); ++row) {
+        if (Passwords::matches(password, q.text(row, QStringLiteral("yhmm")))) {
+            if (name)
+                *name = q.text(row, QStringLiteral("yhmc"));
+            return Found::Yes;
+        }
+    }
+    return Found::No;
+}
+
+Login::Found Login::findUser(const QString& number, const QString* password, QString* name)
+{
+    if (name)
+        name->clear();
+    if (password) {
+        QString error;
+        const Found found = verify(m_db, number, *password, name, &error);
+        if (found == Found::Error)
+            m_ui.showError(error);
+        return found;
+    }
+    if (number.isEmpty())
+        return Found::No;
     Query q(m_db);
     q.close();
     q.clear();
-    if (password) {
-        q.add(QStringLiteral("select * from userlogin where yhbh=:YHBH and yhma=:YHMA"));
-        q.bind(QStringLiteral("YHMA"), *password);
-    } else {
-        q.add(QStringLiteral("select * from userlogin where yhbh=:YHBH"));
-    }
+    q.add(QStringLiteral("select * from userlogin where yhbh=:YHBH"));
     q.bind(QStringLiteral("YHBH"), number);
     if (!q.open()) {
         m_ui.showError(q.lastError());

@@ -39,8 +39,14 @@ public:
 
     int attempts() const { return m_attempts; }
 
-private:
     enum class Found { Yes, No, Error };
+    // A number and password checked against userlogin (the stored hash), without a dialog: the
+    // login's own check, and a manager allowing a cashier's action. Yes with the user's name;
+    // an empty number is never found; a database error goes to `error`.
+    static Found verify(DbConnection& db, const QString& number, const QString& password, QString* name,
+                        QString* error);
+
+private:
     // The userlogin row of a number (and password, when given); an error is shown.
     Found findUser(const QString& number, const QString* password, QString* name);
 

@@ -166,6 +166,31 @@ bool Rights::enabled(const QString& menuName) const
     return !m_disabled.contains(menuName);
 }
 
+const TopMenu* topMenuOf(const QString& formName)
+{
+    for (const TopMenu& top : menus()) {
+        for (const Item& item : top.items) {
+            if (item.formName == formName)
+                return &top;
+        }
+    }
+    return nullptr;
+}
+
+bool mayUse(const QString& formName, const Rights& rights, Ui& ui)
+{
+    const TopMenu* top = topMenuOf(formName);
+    if (!top || top->right.isEmpty())
+        return true;
+    if (rights.isLoaded() && rights.enabled(top->name))
+        return true;
+    const Item* item = findItem(formName);
+    ui.messageBox(QStringLiteral("系统提示"),
+                  QStringLiteral("您没有“%1”的权限，不能打开“%2”").arg(top->caption, item ? item->caption : formName),
+                  Ui::Icon::Warning);
+    return false;
+}
+
 bool mayOpen(const Item& item, int openChildScreens, Ui& ui)
 {
     if (!item.oneScreenRule || openChildScreens <= 0)

@@ -66,6 +66,14 @@ private:
     QStringList m_disabled;
 };
 
+// The top menu an item belongs to, or nullptr.
+const TopMenu* topMenuOf(const QString& formName);
+
+// Whether the user may open the screen: a screen under a top menu the user has no right to is
+// refused with a message, whatever asked for it (menu, key, accessibility, another screen);
+// so is every right-controlled screen while no rights are loaded (nobody has logged in).
+bool mayUse(const QString& formName, const Rights& rights, Ui& ui);
+
 // The one-screen rule: with a child screen open, every command but the ones that skip the rule
 // shows "请关闭请它窗口" titled "系统提示" and opens nothing.
 bool mayOpen(const Item& item, int openChildScreens, Ui& ui);

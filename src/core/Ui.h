@@ -16,9 +16,9 @@ class QPagedPaintDevice;
 
 // A prompt dialog asking for one value (Txtts1_form … Txtts4_form).
 struct PromptSpec {
-    QString formName;  // "Txtts2_form"
-    QString caption;   // window title
-    QString question;  // Label1
+    QString formName; // "Txtts2_form"
+    QString caption;  // window title
+    QString question; // Label1
     QString defaultText;
     QString fieldName; // object name of the answer field: "pshoujia" or "phyxx"
 };
@@ -55,6 +55,13 @@ public:
     // The picker writes the answer fields of the chosen row into `answers` on "确认选择" or a
     // double click, "~" into each on "关闭", and nothing when closed by its close box.
     virtual void pick(const PickerSpec& spec, QStringList& answers) = 0;
+
+    // Asks for a user's number and password (a manager allowing an action), in a dialog with the
+    // title `title` and the explanation `text`. False when the person cancels.
+    virtual bool askCredentials(const QString& title, const QString& text, QString* number, QString* password)
+    {
+        return false;
+    }
 
     // File dialogs; an empty text when the person cancels.
     virtual QString saveFileName(const QString& title, const QString& filter, const QString& defaultSuffix) = 0;

@@ -3,6 +3,7 @@
 #include "core/DbConnection.h"
 #include "core/TextUtil.h"
 #include "core/Ui.h"
+#include "core/report/Barcode.h"
 #include "masterdata/Pinyin.h"
 #include "masterdata/ProductCatalogue.h"
 
@@ -95,6 +96,28 @@ bool ProductForm::readFigures()
     return true;
 }
 
+bool ProductForm::barcodeAccepted()
+{
+    // An EAN-13 or EAN-8 code with a wrong check digit is mostly a typing slip: scanners refuse it
+    // and the label prints it as Code 128. The owner may still keep it (a shop's own codes).
+    const QString code = text(kBarcode).trimmed();
+    if (code.size() != 13 && code.size() != 8)
+        return true;
+    const int expected = Barcode::eanCheckDigit(QStringView(code).chopped(1));
+    const int typed =
+        code.back().unicode() >= u'0' && code.back().unicode() <= u'9' ? code.back().unicode() - u'0' : -1;
+    if (expected < 0 || typed < 0 || typed == expected)
+        return true;
+    const QString question = QStringLiteral("条形码“%1”的校验位不对（最后一位应为%2），扫描枪读不出这个条码，"
+                                            "标签也不按EAN条码打印。\n仍要保存吗?")
+                                 .arg(code)
+                                 .arg(expected);
+    if (ui().confirm(QStringLiteral("系统提示"), question, Ui::Icon::Warning))
+        return true;
+    focus(kBarcode, true);
+    return false;
+}
+
 void ProductForm::bindProduct(Query& q) const
 {
     const QString number = mode() == Mode::Add ? text(kNumber).trimmed() : currentKey();
@@ -134,7 +157,7 @@ bool ProductForm::checkAdd()
         focus(kName);
         return false;
     }
-    return readFigures();
+    return readFigures() && barcodeAccepted();
 }
 
 bool ProductForm::writeAdd()
@@ -184,7 +207,7 @@ bool ProductForm::checkEdit()
         focus(kName);
         return false;
     }
-    return readFigures();
+    return readFigures() && barcodeAccepted();
 }
 
 bool ProductForm::writeEdit()

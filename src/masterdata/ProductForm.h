@@ -28,6 +28,9 @@ private:
     // The prices and stock limits as numbers, checked; false with a message naming the field and
     // what was typed, the focus in that field.
     bool readFigures();
+    // A 13- or 8-digit barcode whose EAN check digit is wrong is kept only when the person says
+    // so; otherwise the focus goes to the barcode.
+    bool barcodeAccepted();
     // The name, number, texts and figures bound to a statement of the spinfo columns.
     void bindProduct(class Query& q) const;
     void propose();

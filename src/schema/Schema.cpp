@@ -1,6 +1,7 @@
 #include "schema/Schema.h"
 
 #include "core/DbConnection.h"
+#include "core/Passwords.h"
 
 namespace Schema {
 
@@ -19,9 +20,9 @@ QList<Column> productCopyColumns()
 
 QList<Column> goodsHeader()
 {
-    return {c("ID", "auto"),         c("djbh", "text(16)"),   c("rq", "text(10)"),    c("sj", "text(8)"),
-            c("gysmc", "text(50)"),  c("zdy", "text(12)"),    c("zhekou", "double"),  c("hjje", "double"),
-            c("zkje", "double"),     c("hkje", "double"),     c("qkje", "double")};
+    return {c("ID", "auto"),        c("djbh", "text(16)"), c("rq", "text(10)"),   c("sj", "text(8)"),
+            c("gysmc", "text(50)"), c("zdy", "text(12)"),  c("zhekou", "double"), c("hjje", "double"),
+            c("zkje", "double"),    c("hkje", "double"),   c("qkje", "double")};
 }
 
 QList<Column> goodsLine()
@@ -34,18 +35,18 @@ QList<Column> goodsLine()
 
 QList<Column> salesHeader()
 {
-    return {c("ID", "auto"),        c("djbh", "text(16)"),  c("hjje", "double"),   c("zhje", "double"),
-            c("hjcb", "double"),    c("qkje", "double"),    c("hkje", "double"),   c("gh", "text(2)"),
-            c("xm", "text(12)"),    c("rq", "text(10)"),    c("sj", "text(8)"),    c("khbh", "text(3)"),
-            c("khmc", "text(10)"),  c("ckbh", "text(255)"), c("ckmc", "text(20)"), c("hjsl", "double"),
-            c("lkje", "double"),    c("zhaoje", "double"),  c("fkfs", "text(20)"), c("jsbz", "smallint")};
+    return {c("ID", "auto"),       c("djbh", "text(16)"),  c("hjje", "double"),   c("zhje", "double"),
+            c("hjcb", "double"),   c("qkje", "double"),    c("hkje", "double"),   c("gh", "text(2)"),
+            c("xm", "text(12)"),   c("rq", "text(10)"),    c("sj", "text(8)"),    c("khbh", "text(3)"),
+            c("khmc", "text(10)"), c("ckbh", "text(255)"), c("ckmc", "text(20)"), c("hjsl", "double"),
+            c("lkje", "double"),   c("zhaoje", "double"),  c("fkfs", "text(20)"), c("jsbz", "smallint")};
 }
 
 QList<Column> salesLine()
 {
     QList<Column> cols{c("ID", "auto")};
     cols << productCopyColumns();
-    cols << QList<Column>{c("sl", "double"),       c("sale1", "decimal"),  c("zhekou", "double"),
+    cols << QList<Column>{c("sl", "double"),       c("sale1", "decimal"),   c("zhekou", "double"),
                           c("jine", "double"),     c("zhekouje", "double"), c("rq", "text(10)"),
                           c("beizhu", "text(50)"), c("djbh", "text(16)")};
     return cols;
@@ -57,19 +58,20 @@ QList<Table> buildTables()
     t << Table{QStringLiteral("splb"), {c("lbbh", "text(2)"), c("lbmc", "text(20)")}};
     t << Table{QStringLiteral("spjl"), {c("jlbh", "text(2)"), c("jlmc", "text(20)")}};
     t << Table{QStringLiteral("gysxx"), {c("gysbh", "text(3)"), c("gysmc", "text(50)")}};
-    t << Table{QStringLiteral("ckinfo"),
-               {c("ID", "auto"), c("ckbh", "text(2)"), c("ckmc", "text(20)"), c("ckdz", "text(30)"), c("fzr", "text(20)")}};
+    t << Table{
+        QStringLiteral("ckinfo"),
+        {c("ID", "auto"), c("ckbh", "text(2)"), c("ckmc", "text(20)"), c("ckdz", "text(30)"), c("fzr", "text(20)")}};
 
     QList<Column> spinfo = productCopyColumns();
-    spinfo << QList<Column>{c("jinjia", "decimal"),   c("sale1", "decimal"),  c("sale2", "decimal"),
-                            c("sale3", "decimal"),    c("kucun1", "integer"), c("kucun2", "integer"),
+    spinfo << QList<Column>{c("jinjia", "decimal"),    c("sale1", "decimal"),  c("sale2", "decimal"),
+                            c("sale3", "decimal"),     c("kucun1", "integer"), c("kucun2", "integer"),
                             c("changjia", "text(30)"), c("pinma", "text(10)"), c("tiaoma", "text(20)"),
-                            c("beizhu", "text(50)"),  c("qita", "text(50)"),  c("wbma", "text(10)")};
+                            c("beizhu", "text(50)"),   c("qita", "text(50)"),  c("wbma", "text(10)")};
     t << Table{QStringLiteral("spinfo"), spinfo};
 
     QList<Column> kucun{c("ID", "auto")};
     kucun << productCopyColumns();
-    kucun << QList<Column>{c("jinjia", "double"),  c("sl", "double"),   c("shoujia", "double"), c("jine", "double"),
+    kucun << QList<Column>{c("jinjia", "double"),   c("sl", "double"),    c("shoujia", "double"), c("jine", "double"),
                            c("beizhu", "text(20)"), c("gys", "text(50)"), c("ckmc", "text(20)")};
     t << Table{QStringLiteral("kucun"), kucun};
 
@@ -82,6 +84,8 @@ QList<Table> buildTables()
                 c("sfzhao", "text(18)"), c("dz", "text(20)"), c("bz", "text(50)"), c("ljje", "decimal"),
                 c("ljjf", "decimal"), c("yyjf", "decimal"), c("zhekou", "decimal")}};
     t << Table{QStringLiteral("jfjs"), {c("js", "smallint")}};
+    // yhma held the password as typed before version 6; it stays empty now and the migration
+    // adds yhmm with the password's salted hash.
     t << Table{QStringLiteral("userlogin"),
                {c("yhbh", "text(3)"), c("yhmc", "text(20)"), c("yhma", "text(20)"), c("admin", "smallint")}};
     t << Table{QStringLiteral("usermenu"),
@@ -157,8 +161,8 @@ QStringList indexStatements()
           << QStringLiteral("create index ix_%1_day on %1(substr(djbh,5,8))").arg(t)
           << QStringLiteral("create index ix_%1_rq on %1(rq)").arg(t);
     }
-    for (const char* l : {"jinhuodanrecord", "jinhuodanrecordth", "jinhuodanrecordbf", "xiaoshoudrecord",
-                          "xiaoshoudrecordth"}) {
+    for (const char* l :
+         {"jinhuodanrecord", "jinhuodanrecordth", "jinhuodanrecordbf", "xiaoshoudrecord", "xiaoshoudrecordth"}) {
         const QString t = QString::fromLatin1(l);
         s << QStringLiteral("create index ix_%1_djbh on %1(djbh)").arg(t)
           << QStringLiteral("create index ix_%1_rq on %1(rq)").arg(t);
@@ -167,12 +171,74 @@ QStringList indexStatements()
     return s;
 }
 
+QString columnDefinition(const Column& col);
+
+// Whether `table` has `column`, asked in a way every engine answers alike.
+bool hasColumn(DbConnection& db, const QString& table, const QString& column, QString* error)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("select * from %1 where 1=0").arg(table));
+    if (!q.open()) {
+        *error = q.lastError();
+        return false;
+    }
+    return q.hasColumn(column);
+}
+
+// Adds a column unless a run of this step over a file put back to an older version left it there.
+bool addColumn(DbConnection& db, const QString& table, const Column& column, QString* error)
+{
+    QString failure;
+    if (hasColumn(db, table, column.name, &failure))
+        return true;
+    if (!failure.isEmpty())
+        return *error = failure, false;
+    if (db.exec(QStringLiteral("alter table %1 add column %2").arg(table, columnDefinition(column))))
+        return true;
+    *error = db.lastError();
+    return false;
+}
+
+// Version 6: passwords are kept as salted slow hashes in userlogin.yhmm and no longer as typed
+// in yhma (which is emptied); and a change of the cash box names who allowed it (boxjl.pzr).
+bool hashPasswords(DbConnection& db, QString* error)
+{
+    if (!addColumn(db, QStringLiteral("userlogin"), c("yhmm", "text(100)"), error) ||
+        !addColumn(db, QStringLiteral("boxjl"), c("pzr", "text(20)"), error))
+        return false;
+    Query users(db);
+    users.setSql(QStringLiteral("select yhbh,yhma from userlogin where yhmm is null"));
+    if (!users.open())
+        return *error = users.lastError(), false;
+    Query w(db);
+    for (int row = 0; row < users.recordCount(); ++row) {
+        // An empty password stays one: the user still logs in with nothing typed.
+        const QString password = users.text(row, QStringLiteral("yhma"));
+        w.setSql(QStringLiteral("update userlogin set yhmm=:YHMM,yhma=null where yhbh=:YHBH and yhmm is null"));
+        w.bind(QStringLiteral("YHMM"), Passwords::hash(password));
+        w.bind(QStringLiteral("YHBH"), users.text(row, QStringLiteral("yhbh")));
+        if (!w.execute())
+            return *error = w.lastError(), false;
+    }
+    return true;
+}
+
+// One numbered migration: statements, and where SQL cannot say it, a step of code run after
+// them in the same transaction.
+struct Migration {
+    using Code = bool (*)(DbConnection& db, QString* error);
+    Migration(std::initializer_list<QString> statements) : sql(statements) {}
+    Migration(const QStringList& statements, Code step = nullptr) : sql(statements), code(step) {}
+    QStringList sql;
+    Code code = nullptr;
+};
+
 // Numbered migrations: entry i raises the file from version i + 1 to i + 2. A release that
 // changes the schema appends its statements here and never edits an entry already shipped.
 // A new file is created at version 1 and brought up through the same list.
-const QList<QStringList>& migrations()
+const QList<Migration>& migrations()
 {
-    static const QList<QStringList> list{
+    static const QList<Migration> list{
         // Version 2: product numbers, barcodes, member cards and mobile numbers are found
         // whatever the letter case typed or scanned ("where spbh=:SPBH collate nocase"), and
         // these indexes keep those lookups indexed.
@@ -196,8 +262,20 @@ const QList<QStringList>& migrations()
                           {c("ID", "auto"), c("sj", "datetime"), c("rq", "text(10)"), c("czy", "text(12)"),
                            c("lx", "text(10)"), c("yje", "currency"), c("xje", "currency"), c("yy", "text(50)")}})
              .replace(QStringLiteral("create table "), QStringLiteral("create table if not exists "))},
+        // Version 6: hashed passwords and the cash box's approver (see hashPasswords).
+        Migration(QStringList{}, &hashPasswords),
     };
     return list;
+}
+
+// A migration's statements and its code step.
+bool apply(DbConnection& db, const Migration& m, QString* error)
+{
+    for (const QString& s : m.sql) {
+        if (!db.exec(s))
+            return false;
+    }
+    return !m.code || m.code(db, error);
 }
 
 QString columnDefinition(const Column& col)
@@ -264,6 +342,7 @@ int fileVersion(DbConnection& db)
 
 bool create(DbConnection& db, QString* error)
 {
+    QString failure;
     const bool ok = db.transaction([&] {
         for (const Table& t : tables()) {
             if (!db.exec(createStatement(t)))
@@ -273,16 +352,14 @@ bool create(DbConnection& db, QString* error)
             if (!db.exec(s))
                 return false;
         }
-        for (const QStringList& steps : migrations()) {
-            for (const QString& s : steps) {
-                if (!db.exec(s))
-                    return false;
-            }
+        for (const Migration& m : migrations()) {
+            if (!apply(db, m, &failure))
+                return false;
         }
         return db.exec(QStringLiteral("pragma user_version = %1").arg(currentVersion()));
     });
     if (!ok && error)
-        *error = db.lastError();
+        *error = failure.isEmpty() ? db.lastError() : failure;
     return ok;
 }
 
@@ -296,21 +373,24 @@ bool migrate(DbConnection& db, QString* error)
     }
     if (version > currentVersion()) {
         if (error)
-            *error = QStringLiteral("数据库文件的版本（%1）比本程序新（%2），请使用新版本的程序").arg(version).arg(currentVersion());
+            *error = QStringLiteral("数据库文件的版本（%1）比本程序新（%2），请使用新版本的程序")
+                         .arg(version)
+                         .arg(currentVersion());
         return false;
     }
     while (version < currentVersion()) {
-        const QStringList& steps = migrations().at(version - 1);
+        const Migration& step = migrations().at(version - 1);
+        QString failure;
         const bool ok = db.transaction([&] {
-            for (const QString& s : steps) {
-                if (!db.exec(s))
-                    return false;
-            }
+            if (!apply(db, step, &failure))
+                return false;
             return db.exec(QStringLiteral("pragma user_version = %1").arg(version + 1));
         });
         if (!ok) {
             if (error)
-                *error = QStringLiteral("数据库升级到版本 %1 失败：%2").arg(version + 1).arg(db.lastError());
+                *error = QStringLiteral("数据库升级到版本 %1 失败：%2")
+                             .arg(version + 1)
+                             .arg(failure.isEmpty() ? db.lastError() : failure);
             return false;
         }
         ++version;

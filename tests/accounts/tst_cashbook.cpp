@@ -2,6 +2,7 @@
 #include "accounts/Journal.h"
 #include "accounts/Settlement.h"
 #include "accounts/ShiftHandover.h"
+#include "core/LoginUser.h"
 #include "core/PdfTools.h"
 #include "core/SheetTools.h"
 #include "core/TextUtil.h"
@@ -11,6 +12,9 @@
 #include <QTest>
 
 using namespace StockFixture;
+
+using ManagerAnswer = std::optional<QPair<QString, QString>>;
+Q_DECLARE_METATYPE(ManagerAnswer)
 
 // The cash book: the journal's running balance across its writers, the shift handover with its
 // cash-box records, and the journal screen's search, export and print.
@@ -234,7 +238,8 @@ private Q_SLOTS:
     {
         Till t;
         QVERIFY(t.open());
-        t.screen.toggleAdjustment();
+        t.ui.credentials << QPair<QString, QString>{QStringLiteral("001"), QStringLiteral("123")};
+        QVERIFY(t.screen.toggleAdjustment());
         QVERIFY(t.screen.adjustmentVisible());
         t.screen.setText(H::Tzje, QStringLiteral("1000"));
         t.screen.setText(H::Tzyy, QStringLiteral("找零备用金"));
@@ -264,6 +269,70 @@ private Q_SLOTS:
         QCOMPARE(t.screen.audit().count(), 10);
         QCOMPARE(t.screen.audit().text(0, QStringLiteral("yy")), QStringLiteral("第11次"));
         QCOMPARE(t.screen.audit().text(9, QStringLiteral("yy")), QStringLiteral("第2次"));
+    }
+
+    // 调整 needs a manager: the logged-in user when they have 系统维护, otherwise a number and
+    // password of a user who has it (three tries). The record names the operator and the manager.
+    void adjustmentNeedsAManager_data()
+    {
+        using Answer = ManagerAnswer;
+        QTest::addColumn<QString>("user"); // who is logged in
+        QTest::addColumn<QList<Answer>>("answers");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("approver"); // "" when the panel stays hidden
+        const Answer manager = QPair<QString, QString>{QStringLiteral("001"), QStringLiteral("123")};
+        const Answer wrong = QPair<QString, QString>{QStringLiteral("001"), QStringLiteral("1234")};
+        const Answer cashier = QPair<QString, QString>{QStringLiteral("002"), QStringLiteral("123")};
+        const QString badPassword = QStringLiteral("管理员编号或密码错误");
+        const QString noRight = QStringLiteral("用户002（收银员小王）没有“系统维护”权限，不能同意调整钱箱金额");
+        QTest::newRow("manager logged in") << "001" << QList<Answer>{} << QStringList{} << "系统管理员";
+        QTest::newRow("cashier, manager's password")
+            << "002" << QList<Answer>{manager} << QStringList{} << "系统管理员";
+        QTest::newRow("wrong password, then right")
+            << "002" << QList<Answer>{wrong, manager} << QStringList{badPassword} << "系统管理员";
+        QTest::newRow("a user without the right")
+            << "002" << QList<Answer>{cashier, std::nullopt} << QStringList{noRight} << "";
+        QTest::newRow("cancelled") << "002" << QList<Answer>{std::nullopt} << QStringList{} << "";
+        QTest::newRow("three wrong tries")
+            << "002" << QList<Answer>{wrong, wrong, wrong} << QStringList{badPassword, badPassword, badPassword} << "";
+        QTest::newRow("empty number") << "002" << QList<Answer>{QPair<QString, QString>{}, std::nullopt}
+                                      << QStringList{badPassword} << "";
+    }
+    void adjustmentNeedsAManager()
+    {
+        using Answer = ManagerAnswer;
+        QFETCH(QString, user);
+        QFETCH(QList<Answer>, answers);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, approver);
+        LoginUser::set(user,
+                       user == QLatin1String("001") ? QStringLiteral("系统管理员") : QStringLiteral("收银员小王"));
+        Till t;
+        QVERIFY(t.open());
+        for (const Answer& a : answers)
+            t.ui.credentials << a;
+        QCOMPARE(t.screen.toggleAdjustment(), !approver.isEmpty());
+        QCOMPARE(t.screen.adjustmentVisible(), !approver.isEmpty());
+        QCOMPARE(t.ui.credentialTexts.size(), answers.size());
+        QVERIFY(t.ui.unexpected.isEmpty());
+        QCOMPARE(t.ui.texts(), messages);
+        QCOMPARE(t.screen.approver(), approver);
+        t.ui.clear();
+        t.screen.setText(H::Tzje, QStringLiteral("50"));
+        if (approver.isEmpty()) {
+            // Without a manager 确认 sets nothing.
+            QVERIFY(!t.screen.adjust());
+            QCOMPARE(t.box(), 800.0);
+            QCOMPARE(t.shop.count(QStringLiteral("boxjl")), 0);
+            return;
+        }
+        QVERIFY(t.screen.adjust());
+        QCOMPARE(t.box(), 50.0);
+        QCOMPARE(t.screen.audit().text(0, QStringLiteral("czy")), LoginUser::name());
+        QCOMPARE(t.screen.audit().text(0, QStringLiteral("pzr")), approver);
+        // Hiding the panel takes the approval along: showing it again asks again.
+        QVERIFY(!t.screen.toggleAdjustment());
+        QCOMPARE(t.screen.approver(), QString());
     }
 
     // The journal screen: both bounds included, rows in the order they were added; export and

@@ -54,8 +54,10 @@ class DemoTradingTest : public QObject {
                 return {q.lastError()};
             for (int r = 0; r < q.recordCount(); ++r) {
                 QStringList values{table};
+                // A password's hash has a salt of its own each time; whether it still logs in is
+                // what matters, and the login tests check that.
                 for (const QString& c : q.columns())
-                    values << q.text(r, c);
+                    values << (c == QLatin1String("yhmm") ? QStringLiteral("<hash>") : q.text(r, c));
                 rows << values.join(QLatin1Char('|'));
             }
         }

@@ -1,6 +1,7 @@
 #include "admin/RightsLists.h"
 #include "admin/UserScreens.h"
 #include "admin/Users.h"
+#include "core/Login.h"
 #include "core/LoginUser.h"
 #include "core/MainMenu.h"
 #include "support/ScriptedUi.h"
@@ -121,6 +122,8 @@ private Q_SLOTS:
                 .scalar(QStringLiteral("select yhmc||'/'||ifnull(yhma,'')||'/'||admin from userlogin where yhbh='005'"))
                 .toString(),
             QStringLiteral("新人//1"));
+        // The empty password is kept as a hash, and logs in.
+        QCOMPARE(Login::verify(s.shop.db(), QStringLiteral("005"), QString(), nullptr, nullptr), Login::Found::Yes);
         QCOMPARE(s.menus(QStringLiteral("005")), 1);
         QCOMPARE(s.rights(QStringLiteral("005")), QStringList(7, QString()));
         MainMenu::Rights rights;
@@ -169,6 +172,8 @@ private Q_SLOTS:
         QCOMPARE(form.text(QStringLiteral("yhbh")), QStringLiteral("002"));
         QCOMPARE(form.text(QStringLiteral("yhmc")), QStringLiteral("收银员小王"));
         QCOMPARE(form.text(QStringLiteral("gly2")), QStringLiteral("0"));
+        // The password is never shown: the field starts empty.
+        QCOMPARE(form.text(QStringLiteral("yhma")), QString());
         QVERIFY(!form.isEnabled(RecordForm::Save));
         // Enter in the password without a change goes back to the number.
         form.enterPressed(QStringLiteral("yhma"));
@@ -181,10 +186,23 @@ private Q_SLOTS:
         form.enterPressed(QStringLiteral("yhma"));
         QCOMPARE(s.ui.texts(), QStringList{QStringLiteral("保存成功")});
         QVERIFY(!form.isEnabled(RecordForm::Save));
-        QCOMPARE(s.shop.scalar(QStringLiteral("select yhmc||'/'||yhma||'/'||admin from userlogin where yhbh='002'"))
-                     .toString(),
-                 QStringLiteral("小李/9/%1").arg(admin));
+        QCOMPARE(s.shop.scalar(QStringLiteral("select yhmc||'/'||admin from userlogin where yhbh='002'")).toString(),
+                 QStringLiteral("小李/%1").arg(admin));
         QCOMPARE(form.text(QStringLiteral("yhbh")), QStringLiteral("002"));
+        auto logsIn = [&](const QString& password) {
+            return Login::verify(s.shop.db(), QStringLiteral("002"), password, nullptr, nullptr) == Login::Found::Yes;
+        };
+        QVERIFY(logsIn(QStringLiteral("9")));
+        QVERIFY(!logsIn(QStringLiteral("123")));
+
+        // A save with the password field left empty keeps the password.
+        const QVariant stored = s.shop.scalar(QStringLiteral("select yhmm from userlogin where yhbh='002'"));
+        form.edited(QStringLiteral("yhma"), QString());
+        form.edited(QStringLiteral("yhmc"), QStringLiteral("小李子"));
+        QVERIFY(form.save());
+        QCOMPARE(form.text(QStringLiteral("yhma")), QString());
+        QCOMPARE(s.shop.scalar(QStringLiteral("select yhmm from userlogin where yhbh='002'")), stored);
+        QVERIFY(logsIn(QStringLiteral("9")));
     }
 
     // An empty name, an over-long password and a user deleted meanwhile change nothing.

@@ -1,5 +1,7 @@
 #include "core/DbConnection.h"
 #include "core/DbErrorText.h"
+#include "core/Login.h"
+#include "core/Passwords.h"
 #include "schema/Schema.h"
 #include "schema/Setup.h"
 #include "support/TestShop.h"
@@ -19,17 +21,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("translated");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("named") << QStringLiteral("select * from spinfo where spbh=:SPBH")
-                               << QStringLiteral("select * from spinfo where spbh=?") << QStringList{QStringLiteral("SPBH")};
+                               << QStringLiteral("select * from spinfo where spbh=?")
+                               << QStringList{QStringLiteral("SPBH")};
         QTest::newRow("mixed case") << QStringLiteral("values(:SPBH,:SPlb)") << QStringLiteral("values(?,?)")
                                     << QStringList{QStringLiteral("SPBH"), QStringLiteral("SPLB")};
         QTest::newRow("mid") << QStringLiteral("where mid(djbh,5,8)=:DJBH")
                              << QStringLiteral("where substr(djbh,5,8)=?") << QStringList{QStringLiteral("DJBH")};
-        QTest::newRow("MID upper with blank") << QStringLiteral("select MID (a,1,2)")
-                                              << QStringLiteral("select substr (a,1,2)") << QStringList{};
+        QTest::newRow("MID upper with blank")
+            << QStringLiteral("select MID (a,1,2)") << QStringLiteral("select substr (a,1,2)") << QStringList{};
         QTest::newRow("column named mid") << QStringLiteral("select mid, t.mid(x) from t")
                                           << QStringLiteral("select mid, t.mid(x) from t") << QStringList{};
-        QTest::newRow("literal untouched") << QStringLiteral("select ':X mid(' as a, :Y")
-                                           << QStringLiteral("select ':X mid(' as a, ?") << QStringList{QStringLiteral("Y")};
+        QTest::newRow("literal untouched")
+            << QStringLiteral("select ':X mid(' as a, :Y") << QStringLiteral("select ':X mid(' as a, ?")
+            << QStringList{QStringLiteral("Y")};
         QTest::newRow("doubled quote") << QStringLiteral("select 'it''s :A', :B")
                                        << QStringLiteral("select 'it''s :A', ?") << QStringList{QStringLiteral("B")};
         QTest::newRow("time literal") << QStringLiteral("select '12:30:00'") << QStringLiteral("select '12:30:00'")
@@ -107,7 +111,8 @@ private Q_SLOTS:
 
         // Field texts bound into number columns are converted by the database.
         for (const auto& [sl, jine] : {std::pair{"2", 5.0}, std::pair{"1.5", 3.0}}) {
-            q.setSql(QStringLiteral("insert into xiaoshoudrecord(spbh,sl,jine,djbh,rq) values('1001',:SL,:JINE,:DJBH,'2024-03-05')"));
+            q.setSql(QStringLiteral(
+                "insert into xiaoshoudrecord(spbh,sl,jine,djbh,rq) values('1001',:SL,:JINE,:DJBH,'2024-03-05')"));
             q.bind(QStringLiteral("SL"), QString::fromLatin1(sl));
             q.bind(QStringLiteral("JINE"), jine);
             q.bind(QStringLiteral("DJBH"), QStringLiteral("XS01202403050001"));
@@ -120,9 +125,12 @@ private Q_SLOTS:
         QCOMPARE(q.text(QStringLiteral("jine")), QStringLiteral("8"));
 
         // mid, like, max with an alias, a join in the where clause with arithmetic.
-        QVERIFY(shop.exec(QStringLiteral("insert into xiaoshoud(djbh,rq,qkje) values('XS01202403050007','2024-03-05',0)")));
-        QVERIFY(shop.exec(QStringLiteral("insert into xiaoshoud(djbh,rq,qkje) values('XS01202403050012','2024-03-05',0)")));
-        QCOMPARE(shop.scalar(QStringLiteral("select mid(djbh,5,8) as d from xiaoshoud")).toString(), QStringLiteral("20240305"));
+        QVERIFY(
+            shop.exec(QStringLiteral("insert into xiaoshoud(djbh,rq,qkje) values('XS01202403050007','2024-03-05',0)")));
+        QVERIFY(
+            shop.exec(QStringLiteral("insert into xiaoshoud(djbh,rq,qkje) values('XS01202403050012','2024-03-05',0)")));
+        QCOMPARE(shop.scalar(QStringLiteral("select mid(djbh,5,8) as d from xiaoshoud")).toString(),
+                 QStringLiteral("20240305"));
         QCOMPARE(shop.scalar(QStringLiteral("select max(djbh) as djbh from xiaoshoud where rq=:RQ"),
                              {{QStringLiteral("RQ"), QStringLiteral("2024-03-05")}})
                      .toString(),
@@ -133,13 +141,15 @@ private Q_SLOTS:
                  2);
         QVERIFY(shop.exec(QStringLiteral("insert into spinfo(spbh,spmc,kucun1) values('1001','可乐',10)")));
         QVERIFY(shop.exec(QStringLiteral("insert into kucun(spbh,sl,jinjia) values('1001',4,1.5)")));
-        QCOMPARE(shop.scalar(QStringLiteral("select (b.jinjia*b.sl) as c1 from spinfo a,kucun b where b.sl<=a.kucun1 and "
-                                            "a.spbh=b.spbh"))
-                     .toDouble(),
-                 6.0);
+        QCOMPARE(
+            shop.scalar(QStringLiteral("select (b.jinjia*b.sl) as c1 from spinfo a,kucun b where b.sl<=a.kucun1 and "
+                                       "a.spbh=b.spbh"))
+                .toDouble(),
+            6.0);
 
         // Insert from a select, update and delete without a where clause.
-        QVERIFY(shop.exec(QStringLiteral("insert into spinfotm(spbh,sale1,tiaoma) select spbh,sale1,tiaoma from spinfo")));
+        QVERIFY(
+            shop.exec(QStringLiteral("insert into spinfotm(spbh,sale1,tiaoma) select spbh,sale1,tiaoma from spinfo")));
         QCOMPARE(shop.count(QStringLiteral("spinfotm")), 1);
         QVERIFY(shop.exec(QStringLiteral("update boxje set je=12.5")));
         QCOMPARE(shop.scalar(QStringLiteral("select je from boxje")).toDouble(), 12.5);
@@ -228,11 +238,21 @@ private Q_SLOTS:
             const char* type;
         };
         const Expect expects[] = {
-            {"spinfo", "sale1", "REAL"},     {"spinfo", "kucun1", "INTEGER"},  {"spinfo", "pinma", "TEXT"},
-            {"kucun", "sl", "REAL"},         {"hyinfo", "ljjf", "REAL"},       {"xtsz", "qt1", "INTEGER"},
-            {"xjls", "jiaje", "REAL"},       {"xiaoshoud", "khmc", "TEXT"},    {"xiaoshoudrecord", "zhekouje", "REAL"},
-            {"xiaoshoud2", "fkfs", "TEXT"},  {"xiaoshoudrecord2", "sale1", "REAL"}, {"jinhuodanbf", "zkje", "REAL"},
-            {"jinhuodanrecordth", "jinjia", "REAL"}, {"zhlr", "zhlr", "REAL"}, {"spxsph", "spsl", "REAL"},
+            {"spinfo", "sale1", "REAL"},
+            {"spinfo", "kucun1", "INTEGER"},
+            {"spinfo", "pinma", "TEXT"},
+            {"kucun", "sl", "REAL"},
+            {"hyinfo", "ljjf", "REAL"},
+            {"xtsz", "qt1", "INTEGER"},
+            {"xjls", "jiaje", "REAL"},
+            {"xiaoshoud", "khmc", "TEXT"},
+            {"xiaoshoudrecord", "zhekouje", "REAL"},
+            {"xiaoshoud2", "fkfs", "TEXT"},
+            {"xiaoshoudrecord2", "sale1", "REAL"},
+            {"jinhuodanbf", "zkje", "REAL"},
+            {"jinhuodanrecordth", "jinjia", "REAL"},
+            {"zhlr", "zhlr", "REAL"},
+            {"spxsph", "spsl", "REAL"},
         };
         for (const Expect& e : expects) {
             Query q(shop.db());
@@ -248,7 +268,8 @@ private Q_SLOTS:
             q.setSql(QStringLiteral("select name from pragma_table_info(:T)"));
             q.bind(QStringLiteral("T"), t.name);
             QVERIFY(q.open());
-            QCOMPARE(q.recordCount(), int(t.columns.size()));
+            // Version 6 adds the password hash to the users.
+            QCOMPARE(q.recordCount(), int(t.columns.size()) + (t.name == QLatin1String("userlogin") ? 1 : 0));
         }
         QCOMPARE(Schema::fileVersion(shop.db()), Schema::currentVersion());
     }
@@ -262,7 +283,11 @@ private Q_SLOTS:
         QCOMPARE(shop.count(QStringLiteral("jfjs")), 1);
         QCOMPARE(shop.scalar(QStringLiteral("select je from boxje")).toDouble(), 0.0);
         QCOMPARE(shop.scalar(QStringLiteral("select js from jfjs")).toInt(), 1);
-        QCOMPARE(shop.scalar(QStringLiteral("select yhma from userlogin where yhbh='001'")).toString(), Setup::adminPassword());
+        // The password is kept only as its hash.
+        QVERIFY(shop.scalar(QStringLiteral("select yhma from userlogin where yhbh='001'")).isNull());
+        QVERIFY(
+            Passwords::matches(Setup::adminPassword(),
+                               shop.scalar(QStringLiteral("select yhmm from userlogin where yhbh='001'")).toString()));
         QCOMPARE(shop.scalar(QStringLiteral("select m1+m2+m3+m4+m5+m6+m7 from usermenu where yhbh='001'")).toInt(), 7);
         QCOMPARE(shop.count(QStringLiteral("spinfo")), 0);
     }
@@ -273,7 +298,9 @@ private Q_SLOTS:
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
         QVERIFY(shop.count(QStringLiteral("spinfo")) >= 30);
         QCOMPARE(shop.count(QStringLiteral("spinfo")), shop.count(QStringLiteral("kucun")));
-        QCOMPARE(shop.count(QStringLiteral("spinfo a"), QStringLiteral("not exists (select 1 from kucun b where b.spbh=a.spbh)")), 0);
+        QCOMPARE(shop.count(QStringLiteral("spinfo a"),
+                            QStringLiteral("not exists (select 1 from kucun b where b.spbh=a.spbh)")),
+                 0);
         QVERIFY(shop.count(QStringLiteral("kucun"), QStringLiteral("sl>0")) > 30);
         QVERIFY(shop.count(QStringLiteral("hyinfo")) >= 1);
         QVERIFY(shop.count(QStringLiteral("ckinfo")) >= 1);
@@ -288,7 +315,8 @@ private Q_SLOTS:
             QCOMPARE(Setup::ean13CheckDigit(code.left(12)), code.at(12).digitValue());
         }
         // Pinyin codes are found whatever the letter case typed.
-        QCOMPARE(shop.scalar(QStringLiteral("select spbh from spinfo where pinma=:P"), {{QStringLiteral("P"), QStringLiteral("kkkl")}})
+        QCOMPARE(shop.scalar(QStringLiteral("select spbh from spinfo where pinma=:P"),
+                             {{QStringLiteral("P"), QStringLiteral("kkkl")}})
                      .toString(),
                  QStringLiteral("1001"));
     }
@@ -336,10 +364,12 @@ private Q_SLOTS:
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
         QCOMPARE(Schema::fileVersion(shop.db()), Schema::currentVersion());
         QCOMPARE(shop.count(QStringLiteral("kucun")), stock);
-        QVERIFY(shop.exec(QStringLiteral("insert into pdjl(spbh,spmc,yssl,pdsl,czy,rq,sj) "
-                                         "values('1001','可口可乐',120,118,'库管','2024-03-05','2024-03-05 18:00:00')")));
-        QVERIFY(shop.exec(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy) "
-                                         "values('2024-03-05 18:00:00','2024-03-05','店长','调整',800,1000,'补零钱')")));
+        QVERIFY(
+            shop.exec(QStringLiteral("insert into pdjl(spbh,spmc,yssl,pdsl,czy,rq,sj) "
+                                     "values('1001','可口可乐',120,118,'库管','2024-03-05','2024-03-05 18:00:00')")));
+        QVERIFY(
+            shop.exec(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy) "
+                                     "values('2024-03-05 18:00:00','2024-03-05','店长','调整',800,1000,'补零钱')")));
         QCOMPARE(shop.scalar(QStringLiteral("select ID from pdjl")).toInt(), 1);
         QCOMPARE(shop.scalar(QStringLiteral("select ID from boxjl")).toInt(), 1);
         // Run again over the same file, nothing changes.
@@ -347,6 +377,68 @@ private Q_SLOTS:
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
         QCOMPARE(shop.count(QStringLiteral("pdjl")), 1);
         QCOMPARE(shop.count(QStringLiteral("boxjl")), 1);
+    }
+
+    // A file from before passwords were hashed: yhma as typed (one empty, one missing), no yhmm,
+    // and cash-box records without an approver. The migration hashes every password with a salt
+    // of its own, empties yhma, and the same passwords still log in; run again it changes nothing.
+    void migrateHashesPasswords()
+    {
+        TestShop shop(true);
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        QVERIFY(shop.exec(QStringLiteral("alter table userlogin drop column yhmm")));
+        QVERIFY(shop.exec(QStringLiteral("alter table boxjl drop column pzr")));
+        QVERIFY(shop.exec(QStringLiteral("update userlogin set yhma='123' where yhbh in ('001','002')")));
+        QVERIFY(shop.exec(QStringLiteral("insert into userlogin(yhbh,yhmc,yhma,admin) values('003','空密码','',0)")));
+        QVERIFY(shop.exec(QStringLiteral("insert into userlogin(yhbh,yhmc,admin) values('004','无密码',0)")));
+        QVERIFY(
+            shop.exec(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy) "
+                                     "values('2024-03-05 18:00:00','2024-03-05','店长','调整',800,1000,'补零钱')")));
+        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = %1").arg(Schema::currentVersion() - 1)));
+        QString error;
+        QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
+        QCOMPARE(Schema::fileVersion(shop.db()), Schema::currentVersion());
+        QCOMPARE(shop.scalar(QStringLiteral("select count(*) from userlogin where yhma is not null")).toInt(), 0);
+        QCOMPARE(shop.scalar(QStringLiteral("select count(*) from userlogin where yhmm is null")).toInt(), 0);
+        // Two users with the same password get different stored texts.
+        const QString first = shop.scalar(QStringLiteral("select yhmm from userlogin where yhbh='001'")).toString();
+        QVERIFY(first != shop.scalar(QStringLiteral("select yhmm from userlogin where yhbh='002'")).toString());
+        QVERIFY(!first.contains(QStringLiteral("123")));
+        const struct {
+            const char* number;
+            const char* password;
+            bool in;
+        } logins[] = {{"001", "123", true}, {"002", "123", true}, {"002", "12", false}, {"003", "", true},
+                      {"003", "x", false},  {"004", "", true},    {"001", "", false}};
+        for (const auto& l : logins) {
+            QString name;
+            const Login::Found found =
+                Login::verify(shop.db(), QLatin1String(l.number), QLatin1String(l.password), &name, &error);
+            QVERIFY2((found == Login::Found::Yes) == l.in, l.number);
+        }
+        QVERIFY(shop.scalar(QStringLiteral("select pzr from boxjl")).isNull());
+        QVERIFY(shop.exec(QStringLiteral("update boxjl set pzr='系统管理员'")));
+
+        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = %1").arg(Schema::currentVersion() - 1)));
+        QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
+        QCOMPARE(shop.scalar(QStringLiteral("select yhmm from userlogin where yhbh='001'")).toString(), first);
+        QCOMPARE(shop.scalar(QStringLiteral("select pzr from boxjl")).toString(), QStringLiteral("系统管理员"));
+    }
+
+    // A stored text that is not ours, or a hash of another password, matches nothing.
+    void passwordHashes()
+    {
+        const QString stored = Passwords::hash(QStringLiteral("店长8号"));
+        QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$")));
+        QVERIFY(stored.size() <= 100);
+        QVERIFY(Passwords::matches(QStringLiteral("店长8号"), stored));
+        QVERIFY(!Passwords::matches(QStringLiteral("店长8"), stored));
+        QVERIFY(Passwords::hash(QStringLiteral("店长8号")) != stored);
+        QStringList parts = stored.split(QLatin1Char('$'));
+        parts[3] = QStringLiteral("AAAA");
+        for (const QString& bad : {QString(), QStringLiteral("店长8号"), parts.join(QLatin1Char('$')),
+                                   QStringLiteral("pbkdf2-sha256$0$AAAA$AAAA")})
+            QVERIFY2(!Passwords::matches(QStringLiteral("店长8号"), bad), qPrintable(bad));
     }
 
     // A statement is prepared once per connection and run again with new values; its read

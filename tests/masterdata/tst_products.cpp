@@ -225,11 +225,64 @@ private Q_SLOTS:
 
         // A barcode of its own is kept; two products may share one.
         type(form, {{QStringLiteral("spbh"), QStringLiteral("9002")},
-                    {QStringLiteral("tiaoma"), QStringLiteral("6900001001000")},
+                    {QStringLiteral("tiaoma"), QStringLiteral("6900001009993")},
                     {QStringLiteral("spmc"), QStringLiteral("可乐")}});
         QVERIFY(form.confirm());
-        QCOMPARE(value(QStringLiteral("select count(*) from spinfo where tiaoma='6900001001000'")).toInt(), 1);
+        QCOMPARE(value(QStringLiteral("select count(*) from spinfo where tiaoma='6900001009993'")).toInt(), 1);
         QCOMPARE(value(QStringLiteral("select count(*) from kucun where spbh='9002'")).toInt(), 1);
+    }
+
+    // A 13- or 8-digit barcode with a wrong EAN check digit is questioned; the owner may keep it
+    // (Enter) or go back to the barcode (Cancel, nothing saved). Right codes and other lengths pass.
+    void barcodeCheckDigit_data()
+    {
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QString>("expected"); // the check digit the question names; "" for no question
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("EAN-13 wrong, kept") << QStringLiteral("6901234567890") << QStringLiteral("2") << true;
+        QTest::newRow("EAN-13 wrong, back") << QStringLiteral("6901234567890") << QStringLiteral("2") << false;
+        QTest::newRow("EAN-8 wrong") << QStringLiteral("96385071") << QStringLiteral("4") << false;
+        QTest::newRow("EAN-13 right") << QStringLiteral("6901234567892") << QString() << false;
+        QTest::newRow("EAN-8 right") << QStringLiteral("96385074") << QString() << false;
+        QTest::newRow("12 digits") << QStringLiteral("690123456789") << QString() << false;
+        QTest::newRow("13 with a letter") << QStringLiteral("690123456789X") << QString() << false;
+    }
+    void barcodeCheckDigit()
+    {
+        QFETCH(QString, barcode);
+        QFETCH(QString, expected);
+        QFETCH(bool, keep);
+        for (const RecordForm::Mode mode : {RecordForm::Mode::Add, RecordForm::Mode::Edit}) {
+            ScriptedUi ui;
+            if (!expected.isEmpty())
+                ui.confirms << keep;
+            ProductForm form(mode, ui);
+            QVERIFY(form.create(QStringLiteral("1003")));
+            if (mode == RecordForm::Mode::Add)
+                type(form, newProduct(QStringLiteral("9001")));
+            type(form, {{QStringLiteral("tiaoma"), barcode}});
+            const bool saved = mode == RecordForm::Mode::Add ? form.confirm() : form.save();
+            const QString number = mode == RecordForm::Mode::Add ? QStringLiteral("9001") : QStringLiteral("1003");
+            const QString stored =
+                value(QStringLiteral("select tiaoma from spinfo where spbh='%1'").arg(number)).toString();
+            if (expected.isEmpty() || keep) {
+                QVERIFY(saved);
+                QCOMPARE(stored, barcode);
+            } else {
+                QVERIFY(!saved);
+                QVERIFY(stored != barcode);
+                QCOMPARE(form.focusField(), QStringLiteral("tiaoma"));
+            }
+            if (expected.isEmpty()) {
+                QVERIFY(ui.confirmTexts.isEmpty());
+            } else {
+                QCOMPARE(ui.confirmTexts.size(), 1);
+                QVERIFY2(ui.confirmTexts.first().contains(barcode), qPrintable(ui.confirmTexts.first()));
+                QVERIFY2(ui.confirmTexts.first().contains(QStringLiteral("最后一位应为%1").arg(expected)),
+                         qPrintable(ui.confirmTexts.first()));
+            }
+            QVERIFY(m_shop->exec(QStringLiteral("delete from spinfo where spbh='9001'")));
+        }
     }
 
     // A deleted product leaves its stock row; adding its number again takes that row over with

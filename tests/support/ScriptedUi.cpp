@@ -1,8 +1,8 @@
 #include "support/ScriptedUi.h"
 
 #include <QPageLayout>
-#include <QTest>
 #include <QPrinter>
+#include <QTest>
 
 void ScriptedUi::unscripted(const QString& question)
 {
@@ -35,6 +35,21 @@ bool ScriptedUi::confirm(const QString& title, const QString& text, Icon icon)
         return false;
     }
     return confirms.dequeue();
+}
+
+bool ScriptedUi::askCredentials(const QString& title, const QString& text, QString* number, QString* password)
+{
+    credentialTexts << text;
+    if (credentials.isEmpty()) {
+        unscripted(QStringLiteral("credentials: ") + text);
+        return false;
+    }
+    const auto answer = credentials.dequeue();
+    if (!answer)
+        return false;
+    *number = answer->first;
+    *password = answer->second;
+    return true;
 }
 
 void ScriptedUi::prompt(const PromptSpec& spec, QString& answer)
@@ -147,6 +162,8 @@ void ScriptedUi::clear()
     printed.clear();
     shown.clear();
     confirmTexts.clear();
+    credentials.clear();
+    credentialTexts.clear();
     prompts.clear();
     pickers.clear();
     fileDialogTitles.clear();

@@ -3,6 +3,7 @@
 #include "core/Ui.h"
 
 #include <QList>
+#include <QPair>
 #include <QQueue>
 #include <QStringList>
 
@@ -28,6 +29,7 @@ public:
     void pick(const PickerSpec& spec, QStringList& answers) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& defaultSuffix) override;
     QString openFileName(const QString& title, const QString& filter) override;
+    bool askCredentials(const QString& title, const QString& text, QString* number, QString* password) override;
     void showPrintPreview(const QString& title, const QString& setupTitle, bool maximised, const QPageLayout& layout,
                           const std::function<void(QPagedPaintDevice*)>& paint) override;
     PrintOutcome printDirect(const QString& docName, const std::function<QString(QPagedPaintDevice*)>& paint,
@@ -38,12 +40,16 @@ public:
     QQueue<std::optional<QString>> promptAnswers;
     QQueue<std::optional<QStringList>> pickAnswers;
     QQueue<QString> fileNames;
+    // Number and password typed into the next credentials dialogs; std::nullopt cancels one.
+    QQueue<std::optional<QPair<QString, QString>>> credentials;
     // A print preview renders its pages into the next PDF file queued here (none: nothing drawn).
     QQueue<QString> previewPdfFiles;
 
     // What was shown and asked, in order.
     QList<Shown> shown;
     QStringList confirmTexts;
+    // The explanation of every credentials dialog.
+    QStringList credentialTexts;
     QList<PromptSpec> prompts;
     QList<PickerSpec> pickers;
     QStringList fileDialogTitles;

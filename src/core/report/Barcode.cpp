@@ -60,17 +60,24 @@ bool Barcode::isEan13(const QString& code)
 {
     if (code.size() != 13)
         return false;
+    const int check = eanCheckDigit(QStringView(code).left(12));
+    return check >= 0 && code.at(12).unicode() == u'0' + check;
+}
+
+int Barcode::eanCheckDigit(QStringView digits)
+{
+    if (digits.isEmpty())
+        return -1;
+    // Weights 3, 1, 3, … from the digit next to the check digit leftwards.
     int sum = 0;
-    for (int i = 0; i < 12; ++i) {
-        const QChar c = code.at(i);
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = digits.at(i);
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        sum += (c.unicode() - '0') * (i % 2 == 0 ? 1 : 3);
+            return -1;
+        sum += (c.unicode() - u'0') * ((n - 1 - i) % 2 == 0 ? 3 : 1);
     }
-    const QChar check = code.at(12);
-    if (check < QLatin1Char('0') || check > QLatin1Char('9'))
-        return false;
-    return (10 - sum % 10) % 10 == check.unicode() - '0';
+    return (10 - sum % 10) % 10;
 }
 
 Barcode::Barcode(const QString& code) : m_code(code.trimmed())

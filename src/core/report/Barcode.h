@@ -76,6 +76,9 @@ public:
     void paint(QPainter& painter, const QRectF& rect, const QFont& font) const;
 
     static bool isEan13(const QString& code);
+    // The EAN check digit of the digits in front of it (12 for EAN-13, 7 for EAN-8); -1 when
+    // `digits` holds anything but the digits 0 to 9 or nothing at all.
+    static int eanCheckDigit(QStringView digits);
 
 private:
     QString m_code;

@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
-#include <QDialog>
-#include <QHBoxLayout>
 #include <QComboBox>
+#include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,8 +258,14 @@ void FormBuilder::nameEntriesByCaptions(QWidget* screen)
 {
     const QList<QLayout*> layouts = screen->findChildren<QLayout*>();
     for (QLabel* label : screen->findChildren<QLabel*>()) {
-        if (label->buddy() || label->text().isEmpty())
+        if (label->text().isEmpty())
             continue;
+        // A drop-down would otherwise be told by the item it shows, not by its caption.
+        if (QWidget* buddy = label->buddy()) {
+            if (buddy->accessibleName().isEmpty())
+                buddy->setAccessibleName(accessibleName(label->text()));
+            continue;
+        }
         for (QLayout* layout : layouts) {
             const int index = layout->indexOf(label);
             if (index < 0)

@@ -185,12 +185,22 @@ void MainWindow::userLoggedIn()
     if (m_rightsPending != 1 || LoginUser::number().isEmpty())
         return;
     m_rights.load(m_db, LoginUser::number(), *m_ui);
-    // Rights only ever switch menus off; the about menu has none.
-    for (const MainMenu::Right& r : MainMenu::rights()) {
-        if (!m_rights.enabled(r.menu))
-            m_menus.value(r.menu)->menuAction()->setEnabled(false);
-    }
+    greyMenus();
     m_rightsPending += 5;
+}
+
+void MainWindow::greyMenus()
+{
+    // Rights only ever switch menus off; the about menu has none. The items go grey with their
+    // menu: a screen reader or a key reaches an item without opening the menu first.
+    for (const MainMenu::Right& r : MainMenu::rights()) {
+        if (m_rights.enabled(r.menu))
+            continue;
+        QMenu* menu = m_menus.value(r.menu);
+        menu->menuAction()->setEnabled(false);
+        for (QAction* a : menu->actions())
+            a->setEnabled(false);
+    }
 }
 
 int MainWindow::childScreenCount() const
@@ -209,6 +219,13 @@ bool MainWindow::openScreen(const QString& formName)
     const MainMenu::Item* item = MainMenu::findItem(formName);
     const Screens::Factory factory = Screens::find(formName);
     if (!item || !factory)
+        return false;
+    // Every way to a screen comes through here, so the user's right is checked here.
+    if (!m_rights.isLoaded() && !LoginUser::number().isEmpty()) {
+        m_rights.load(m_db, LoginUser::number(), *m_ui);
+        greyMenus();
+    }
+    if (!MainMenu::mayUse(formName, m_rights, *m_ui))
         return false;
     if (!MainMenu::mayOpen(*item, childScreenCount(), *m_ui))
         return false;
@@ -241,8 +258,7 @@ void MainWindow::openChild(QWidget* screen)
 {
     screen->setAttribute(Qt::WA_DeleteOnClose);
     // No system menu and no close box: a list screen is left through its own 关闭 button.
-    QMdiSubWindow* sub =
-        m_area->addSubWindow(screen, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QMdiSubWindow* sub = m_area->addSubWindow(screen, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(screen->windowTitle());
     // A screen that closes itself takes its frame with it.

@@ -72,6 +72,7 @@ protected:
 private:
     void buildMenus();
     void buildStatusBar();
+    void greyMenus();
     void loadBackground();
     void showHint(const QString& hint);
     void openModal(QWidget* screen);

@@ -1,5 +1,6 @@
 #include "core/ui/WidgetUi.h"
 
+#include "core/ui/CredentialsDialog.h"
 #include "core/ui/PickerDialog.h"
 #include "core/ui/PromptDialog.h"
 
@@ -59,10 +60,7 @@ private:
 
 } // namespace
 
-WidgetUi::WidgetUi(QWidget* parent)
-    : m_parent(parent)
-{
-}
+WidgetUi::WidgetUi(QWidget* parent) : m_parent(parent) {}
 
 void WidgetUi::showMessage(const QString& text)
 {
@@ -95,6 +93,11 @@ bool WidgetUi::confirm(const QString& title, const QString& text, Icon icon)
 void WidgetUi::prompt(const PromptSpec& spec, QString& answer)
 {
     PromptDialog::run(spec, answer, m_parent);
+}
+
+bool WidgetUi::askCredentials(const QString& title, const QString& text, QString* number, QString* password)
+{
+    return CredentialsDialog::run(title, text, number, password, m_parent);
 }
 
 void WidgetUi::pick(const PickerSpec& spec, QStringList& answers)
@@ -144,8 +147,8 @@ void WidgetUi::showPrintPreview(const QString& title, const QString& setupTitle,
     qApp->removeEventFilter(&titler);
 }
 
-Ui::PrintOutcome WidgetUi::printDirect(const QString& docName,
-                                       const std::function<QString(QPagedPaintDevice*)>& paint, QString* error)
+Ui::PrintOutcome WidgetUi::printDirect(const QString& docName, const std::function<QString(QPagedPaintDevice*)>& paint,
+                                       QString* error)
 {
     QPrinter printer(QPrinter::HighResolution);
     const QPrinterInfo system = QPrinterInfo::defaultPrinter();

@@ -18,6 +18,7 @@ public:
     void pick(const PickerSpec& spec, QStringList& answers) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& defaultSuffix) override;
     QString openFileName(const QString& title, const QString& filter) override;
+    bool askCredentials(const QString& title, const QString& text, QString* number, QString* password) override;
     void showPrintPreview(const QString& title, const QString& setupTitle, bool maximised, const QPageLayout& layout,
                           const std::function<void(QPagedPaintDevice*)>& paint) override;
     PrintOutcome printDirect(const QString& docName, const std::function<QString(QPagedPaintDevice*)>& paint,

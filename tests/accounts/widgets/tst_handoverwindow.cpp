@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -60,8 +61,22 @@ private Q_SLOTS:
         auto* audit = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
         QCOMPARE(audit->model()->rowCount(), 1);
 
-        // 调整 shows the panel; 1000 with a reason, 确认.
+        // 调整 asks the cashier (without 系统维护) for a manager: number, Enter, password, Enter.
+        QString asked;
+        ModalDriver::whenForm(QStringLiteral("Tglyqr_form"), [&asked](QWidget* dialog) {
+            asked = dialog->windowTitle();
+            auto* number = ModalDriver::child<QLineEdit>(dialog, QStringLiteral("yhbh"));
+            QCOMPARE(dialog->focusWidget(), number);
+            ModalDriver::typeText(number, QStringLiteral("001"));
+            QTest::keyClick(number, Qt::Key_Return);
+            auto* password = ModalDriver::child<QLineEdit>(dialog, QStringLiteral("yhma"));
+            QCOMPARE(dialog->focusWidget(), password);
+            QCOMPARE(password->echoMode(), QLineEdit::Password);
+            ModalDriver::typeText(password, QStringLiteral("123"));
+            QTest::keyClick(password, Qt::Key_Return);
+        });
         window.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        QCOMPARE(asked, QStringLiteral("管理员确认"));
         QVERIFY(window.findChild<QWidget*>(QStringLiteral("Panel1"))->isVisible());
         auto* tzje = window.findChild<QLineEdit*>(QStringLiteral("tzje"));
         tzje->setFocus();
@@ -79,6 +94,30 @@ private Q_SLOTS:
         QCOMPARE(shop.count(QStringLiteral("xjls")), 1);
         QCOMPARE(audit->model()->rowCount(), 2);
         QCOMPARE(audit->model()->index(0, 4).data().toString(), QStringLiteral("补入找零"));
+        // The record names the cashier and the manager who allowed it.
+        QCOMPARE(audit->model()->index(0, 5).data().toString(), QStringLiteral("库管老李"));
+        QCOMPARE(audit->model()->index(0, 6).data().toString(), QStringLiteral("系统管理员"));
+        QCOMPARE(audit->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("批准人"));
+
+        // A manager's wrong password is refused and the panel, once hidden, stays hidden.
+        window.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("Panel1"))->isVisible());
+        QString refused;
+        ModalDriver::whenForm(QStringLiteral("Tglyqr_form"), [&refused](QWidget* dialog) {
+            ModalDriver::typeText(ModalDriver::child<QLineEdit>(dialog, QStringLiteral("yhbh")), QStringLiteral("001"));
+            auto* password = ModalDriver::child<QLineEdit>(dialog, QStringLiteral("yhma"));
+            ModalDriver::typeText(password, QStringLiteral("999"));
+            ModalDriver::acceptBox(&refused);
+            // The question comes again; 取消 gives up.
+            QPointer<QWidget> first(dialog);
+            ModalDriver::when(
+                [first](QWidget* w) { return w->objectName() == QLatin1String("Tglyqr_form") && w != first; },
+                [](QWidget* again) { ModalDriver::child<QPushButton>(again, QStringLiteral("Button2"))->click(); });
+            QTest::keyClick(password, Qt::Key_Return);
+        });
+        window.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        QCOMPARE(refused, QStringLiteral("管理员编号或密码错误"));
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("Panel1"))->isVisible());
     }
 
     // The cash-box history shows all its columns side by side, with no scrolling sideways.

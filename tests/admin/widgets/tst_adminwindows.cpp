@@ -124,8 +124,8 @@ private Q_SLOTS:
             QVERIFY2(password, qPrintable(dialog->objectName()));
             QCOMPARE(password->echoMode(), QLineEdit::Password);
         }
-        // The edit dialog holds the stored password, hidden.
-        QCOMPARE(edit.findChild<QLineEdit*>(QStringLiteral("yhma"))->text(), QStringLiteral("123"));
+        // The edit dialog never holds the password: its field starts empty.
+        QCOMPARE(edit.findChild<QLineEdit*>(QStringLiteral("yhma"))->text(), QString());
     }
 
     // The rights dialog: the held rights on the right, the moves, 确认 granting and taking away.
