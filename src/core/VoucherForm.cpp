@@ -62,6 +62,11 @@ void VoucherForm::startHeader()
 
 bool VoucherForm::lookupProduct(const QString& column, const QString& code, bool anyCase, bool* found)
 {
+    if (code.trimmed().isEmpty()) {
+        forgetProduct();
+        *found = false;
+        return true;
+    }
     Query q(db());
     const QString param = column.toUpper();
     if (anyCase)
@@ -115,6 +120,10 @@ void VoucherForm::pickProduct()
     bool found = false;
     if (!lookupProduct(QStringLiteral("spbh"), answers.value(0), false, &found))
         return;
+    if (found && !acceptPickedProduct()) {
+        forgetProduct();
+        return;
+    }
     focus(Sl);
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/DbConnection.h"
 
+#include <QRegularExpression>
+
 namespace Schema {
 
 namespace {
@@ -19,9 +21,9 @@ QList<Column> productCopyColumns()
 
 QList<Column> goodsHeader()
 {
-    return {c("ID", "auto"),         c("djbh", "text(16)"),   c("rq", "text(10)"),    c("sj", "text(8)"),
-            c("gysmc", "text(50)"),  c("zdy", "text(12)"),    c("zhekou", "double"),  c("hjje", "double"),
-            c("zkje", "double"),     c("hkje", "double"),     c("qkje", "double")};
+    return {c("ID", "auto"),        c("djbh", "text(16)"), c("rq", "text(10)"),   c("sj", "text(8)"),
+            c("gysmc", "text(50)"), c("zdy", "text(12)"),  c("zhekou", "double"), c("hjje", "double"),
+            c("zkje", "double"),    c("hkje", "double"),   c("qkje", "double")};
 }
 
 QList<Column> goodsLine()
@@ -34,18 +36,18 @@ QList<Column> goodsLine()
 
 QList<Column> salesHeader()
 {
-    return {c("ID", "auto"),        c("djbh", "text(16)"),  c("hjje", "double"),   c("zhje", "double"),
-            c("hjcb", "double"),    c("qkje", "double"),    c("hkje", "double"),   c("gh", "text(2)"),
-            c("xm", "text(12)"),    c("rq", "text(10)"),    c("sj", "text(8)"),    c("khbh", "text(3)"),
-            c("khmc", "text(10)"),  c("ckbh", "text(255)"), c("ckmc", "text(20)"), c("hjsl", "double"),
-            c("lkje", "double"),    c("zhaoje", "double"),  c("fkfs", "text(20)"), c("jsbz", "smallint")};
+    return {c("ID", "auto"),       c("djbh", "text(16)"),  c("hjje", "double"),   c("zhje", "double"),
+            c("hjcb", "double"),   c("qkje", "double"),    c("hkje", "double"),   c("gh", "text(2)"),
+            c("xm", "text(12)"),   c("rq", "text(10)"),    c("sj", "text(8)"),    c("khbh", "text(3)"),
+            c("khmc", "text(10)"), c("ckbh", "text(255)"), c("ckmc", "text(20)"), c("hjsl", "double"),
+            c("lkje", "double"),   c("zhaoje", "double"),  c("fkfs", "text(20)"), c("jsbz", "smallint")};
 }
 
 QList<Column> salesLine()
 {
     QList<Column> cols{c("ID", "auto")};
     cols << productCopyColumns();
-    cols << QList<Column>{c("sl", "double"),       c("sale1", "decimal"),  c("zhekou", "double"),
+    cols << QList<Column>{c("sl", "double"),       c("sale1", "decimal"),   c("zhekou", "double"),
                           c("jine", "double"),     c("zhekouje", "double"), c("rq", "text(10)"),
                           c("beizhu", "text(50)"), c("djbh", "text(16)")};
     return cols;
@@ -57,19 +59,20 @@ QList<Table> buildTables()
     t << Table{QStringLiteral("splb"), {c("lbbh", "text(2)"), c("lbmc", "text(20)")}};
     t << Table{QStringLiteral("spjl"), {c("jlbh", "text(2)"), c("jlmc", "text(20)")}};
     t << Table{QStringLiteral("gysxx"), {c("gysbh", "text(3)"), c("gysmc", "text(50)")}};
-    t << Table{QStringLiteral("ckinfo"),
-               {c("ID", "auto"), c("ckbh", "text(2)"), c("ckmc", "text(20)"), c("ckdz", "text(30)"), c("fzr", "text(20)")}};
+    t << Table{
+        QStringLiteral("ckinfo"),
+        {c("ID", "auto"), c("ckbh", "text(2)"), c("ckmc", "text(20)"), c("ckdz", "text(30)"), c("fzr", "text(20)")}};
 
     QList<Column> spinfo = productCopyColumns();
-    spinfo << QList<Column>{c("jinjia", "decimal"),   c("sale1", "decimal"),  c("sale2", "decimal"),
-                            c("sale3", "decimal"),    c("kucun1", "integer"), c("kucun2", "integer"),
+    spinfo << QList<Column>{c("jinjia", "decimal"),    c("sale1", "decimal"),  c("sale2", "decimal"),
+                            c("sale3", "decimal"),     c("kucun1", "integer"), c("kucun2", "integer"),
                             c("changjia", "text(30)"), c("pinma", "text(10)"), c("tiaoma", "text(20)"),
-                            c("beizhu", "text(50)"),  c("qita", "text(50)"),  c("wbma", "text(10)")};
+                            c("beizhu", "text(50)"),   c("qita", "text(50)"),  c("wbma", "text(10)")};
     t << Table{QStringLiteral("spinfo"), spinfo};
 
     QList<Column> kucun{c("ID", "auto")};
     kucun << productCopyColumns();
-    kucun << QList<Column>{c("jinjia", "double"),  c("sl", "double"),   c("shoujia", "double"), c("jine", "double"),
+    kucun << QList<Column>{c("jinjia", "double"),   c("sl", "double"),    c("shoujia", "double"), c("jine", "double"),
                            c("beizhu", "text(20)"), c("gys", "text(50)"), c("ckmc", "text(20)")};
     t << Table{QStringLiteral("kucun"), kucun};
 
@@ -157,8 +160,8 @@ QStringList indexStatements()
           << QStringLiteral("create index ix_%1_day on %1(substr(djbh,5,8))").arg(t)
           << QStringLiteral("create index ix_%1_rq on %1(rq)").arg(t);
     }
-    for (const char* l : {"jinhuodanrecord", "jinhuodanrecordth", "jinhuodanrecordbf", "xiaoshoudrecord",
-                          "xiaoshoudrecordth"}) {
+    for (const char* l :
+         {"jinhuodanrecord", "jinhuodanrecordth", "jinhuodanrecordbf", "xiaoshoudrecord", "xiaoshoudrecordth"}) {
         const QString t = QString::fromLatin1(l);
         s << QStringLiteral("create index ix_%1_djbh on %1(djbh)").arg(t)
           << QStringLiteral("create index ix_%1_rq on %1(rq)").arg(t);
@@ -170,6 +173,26 @@ QStringList indexStatements()
 // Numbered migrations: entry i raises the file from version i + 1 to i + 2. A release that
 // changes the schema appends its statements here and never edits an entry already shipped.
 // A new file is created at version 1 and brought up through the same list.
+QString columnDefinition(const Column& col);
+
+// Runs one statement of a migration. A migration may run again over a file put back to an
+// older version: a column it adds that is there already is left as it is.
+bool runStep(DbConnection& db, const QString& statement)
+{
+    static const QRegularExpression addColumn(QStringLiteral("^alter table (\\w+) add column (\\w+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = addColumn.match(statement);
+    if (m.hasMatch()) {
+        Query q(db);
+        q.setSql(QStringLiteral("select * from %1 where 1=0").arg(m.captured(1)));
+        if (!q.open())
+            return false;
+        if (q.columnIndex(m.captured(2)) >= 0)
+            return true;
+    }
+    return db.exec(statement);
+}
+
 const QList<QStringList>& migrations()
 {
     static const QList<QStringList> list{
@@ -196,6 +219,13 @@ const QList<QStringList>& migrations()
                           {c("ID", "auto"), c("sj", "datetime"), c("rq", "text(10)"), c("czy", "text(12)"),
                            c("lx", "text(10)"), c("yje", "currency"), c("xje", "currency"), c("yy", "text(50)")}})
              .replace(QStringLiteral("create table "), QStringLiteral("create table if not exists "))},
+        // Version 5: the layout of the shop's scale codes beside the other settings: the flag
+        // ("2" any 2x, or one pair such as "22"), the digits of the product number (5 or 6) and
+        // what the value is (0 the amount in fen, 1 the weight in grams).
+        {QStringLiteral("alter table xtsz add column %1").arg(columnDefinition(c("czbz", "text(2)"))),
+         QStringLiteral("alter table xtsz add column %1").arg(columnDefinition(c("czws", "smallint"))),
+         QStringLiteral("alter table xtsz add column %1").arg(columnDefinition(c("czlx", "smallint"))),
+         QStringLiteral("update xtsz set czbz='2',czws=5,czlx=0 where czbz is null")},
     };
     return list;
 }
@@ -275,7 +305,7 @@ bool create(DbConnection& db, QString* error)
         }
         for (const QStringList& steps : migrations()) {
             for (const QString& s : steps) {
-                if (!db.exec(s))
+                if (!runStep(db, s))
                     return false;
             }
         }
@@ -296,14 +326,16 @@ bool migrate(DbConnection& db, QString* error)
     }
     if (version > currentVersion()) {
         if (error)
-            *error = QStringLiteral("数据库文件的版本（%1）比本程序新（%2），请使用新版本的程序").arg(version).arg(currentVersion());
+            *error = QStringLiteral("数据库文件的版本（%1）比本程序新（%2），请使用新版本的程序")
+                         .arg(version)
+                         .arg(currentVersion());
         return false;
     }
     while (version < currentVersion()) {
         const QStringList& steps = migrations().at(version - 1);
         const bool ok = db.transaction([&] {
             for (const QString& s : steps) {
-                if (!db.exec(s))
+                if (!runStep(db, s))
                     return false;
             }
             return db.exec(QStringLiteral("pragma user_version = %1").arg(version + 1));
