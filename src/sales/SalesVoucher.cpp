@@ -148,7 +148,7 @@ void SalesVoucher::pressF6()
 bool SalesVoucher::stockAllows(bool* allowed)
 {
     Query q(db());
-    q.setSql(QStringLiteral("select * from kucun where spbh=:SPBH"));
+    q.setSql(QStringLiteral("select sl from kucun where spbh=:SPBH"));
     q.bind(QStringLiteral("SPBH"), currentProduct().spbh);
     if (!q.open()) {
         dbError(q.lastError());
