@@ -177,9 +177,16 @@ QVariant columnValue(sqlite3_stmt* st, int c)
 // ---------------------------------------------------------------------------------------------
 // DbConnection
 
-DbConnection::DbConnection() : DbConnection(ProgramFolder::databaseFile()) {}
+DbConnection::DbConnection()
+    : DbConnection(ProgramFolder::databaseFile())
+{
+}
 
-DbConnection::DbConnection(const QString& file) : m_file(file), m_name(nextConnectionName()) {}
+DbConnection::DbConnection(const QString& file)
+    : m_file(file)
+    , m_name(nextConnectionName())
+{
+}
 
 DbConnection::~DbConnection()
 {
@@ -487,7 +494,10 @@ SqlDialect::Translated SqlDialect::translate(const QString& sql)
 // ---------------------------------------------------------------------------------------------
 // Query
 
-Query::Query(DbConnection& db) : m_conn(db) {}
+Query::Query(DbConnection& db)
+    : m_conn(db)
+{
+}
 
 void Query::close()
 {

@@ -21,9 +21,9 @@ QList<Column> productCopyColumns()
 
 QList<Column> goodsHeader()
 {
-    return {c("ID", "auto"),        c("djbh", "text(16)"), c("rq", "text(10)"),   c("sj", "text(8)"),
-            c("gysmc", "text(50)"), c("zdy", "text(12)"),  c("zhekou", "double"), c("hjje", "double"),
-            c("zkje", "double"),    c("hkje", "double"),   c("qkje", "double")};
+    return {c("ID", "auto"),         c("djbh", "text(16)"),   c("rq", "text(10)"),    c("sj", "text(8)"),
+            c("gysmc", "text(50)"),  c("zdy", "text(12)"),    c("zhekou", "double"),  c("hjje", "double"),
+            c("zkje", "double"),     c("hkje", "double"),     c("qkje", "double")};
 }
 
 QList<Column> goodsLine()
@@ -36,18 +36,18 @@ QList<Column> goodsLine()
 
 QList<Column> salesHeader()
 {
-    return {c("ID", "auto"),       c("djbh", "text(16)"),  c("hjje", "double"),   c("zhje", "double"),
-            c("hjcb", "double"),   c("qkje", "double"),    c("hkje", "double"),   c("gh", "text(2)"),
-            c("xm", "text(12)"),   c("rq", "text(10)"),    c("sj", "text(8)"),    c("khbh", "text(3)"),
-            c("khmc", "text(10)"), c("ckbh", "text(255)"), c("ckmc", "text(20)"), c("hjsl", "double"),
-            c("lkje", "double"),   c("zhaoje", "double"),  c("fkfs", "text(20)"), c("jsbz", "smallint")};
+    return {c("ID", "auto"),        c("djbh", "text(16)"),  c("hjje", "double"),   c("zhje", "double"),
+            c("hjcb", "double"),    c("qkje", "double"),    c("hkje", "double"),   c("gh", "text(2)"),
+            c("xm", "text(12)"),    c("rq", "text(10)"),    c("sj", "text(8)"),    c("khbh", "text(3)"),
+            c("khmc", "text(10)"),  c("ckbh", "text(255)"), c("ckmc", "text(20)"), c("hjsl", "double"),
+            c("lkje", "double"),    c("zhaoje", "double"),  c("fkfs", "text(20)"), c("jsbz", "smallint")};
 }
 
 QList<Column> salesLine()
 {
     QList<Column> cols{c("ID", "auto")};
     cols << productCopyColumns();
-    cols << QList<Column>{c("sl", "double"),       c("sale1", "decimal"),   c("zhekou", "double"),
+    cols << QList<Column>{c("sl", "double"),       c("sale1", "decimal"),  c("zhekou", "double"),
                           c("jine", "double"),     c("zhekouje", "double"), c("rq", "text(10)"),
                           c("beizhu", "text(50)"), c("djbh", "text(16)")};
     return cols;
@@ -59,20 +59,19 @@ QList<Table> buildTables()
     t << Table{QStringLiteral("splb"), {c("lbbh", "text(2)"), c("lbmc", "text(20)")}};
     t << Table{QStringLiteral("spjl"), {c("jlbh", "text(2)"), c("jlmc", "text(20)")}};
     t << Table{QStringLiteral("gysxx"), {c("gysbh", "text(3)"), c("gysmc", "text(50)")}};
-    t << Table{
-        QStringLiteral("ckinfo"),
-        {c("ID", "auto"), c("ckbh", "text(2)"), c("ckmc", "text(20)"), c("ckdz", "text(30)"), c("fzr", "text(20)")}};
+    t << Table{QStringLiteral("ckinfo"),
+               {c("ID", "auto"), c("ckbh", "text(2)"), c("ckmc", "text(20)"), c("ckdz", "text(30)"), c("fzr", "text(20)")}};
 
     QList<Column> spinfo = productCopyColumns();
-    spinfo << QList<Column>{c("jinjia", "decimal"),    c("sale1", "decimal"),  c("sale2", "decimal"),
-                            c("sale3", "decimal"),     c("kucun1", "integer"), c("kucun2", "integer"),
+    spinfo << QList<Column>{c("jinjia", "decimal"),   c("sale1", "decimal"),  c("sale2", "decimal"),
+                            c("sale3", "decimal"),    c("kucun1", "integer"), c("kucun2", "integer"),
                             c("changjia", "text(30)"), c("pinma", "text(10)"), c("tiaoma", "text(20)"),
-                            c("beizhu", "text(50)"),   c("qita", "text(50)"),  c("wbma", "text(10)")};
+                            c("beizhu", "text(50)"),  c("qita", "text(50)"),  c("wbma", "text(10)")};
     t << Table{QStringLiteral("spinfo"), spinfo};
 
     QList<Column> kucun{c("ID", "auto")};
     kucun << productCopyColumns();
-    kucun << QList<Column>{c("jinjia", "double"),   c("sl", "double"),    c("shoujia", "double"), c("jine", "double"),
+    kucun << QList<Column>{c("jinjia", "double"),  c("sl", "double"),   c("shoujia", "double"), c("jine", "double"),
                            c("beizhu", "text(20)"), c("gys", "text(50)"), c("ckmc", "text(20)")};
     t << Table{QStringLiteral("kucun"), kucun};
 
@@ -160,8 +159,8 @@ QStringList indexStatements()
           << QStringLiteral("create index ix_%1_day on %1(substr(djbh,5,8))").arg(t)
           << QStringLiteral("create index ix_%1_rq on %1(rq)").arg(t);
     }
-    for (const char* l :
-         {"jinhuodanrecord", "jinhuodanrecordth", "jinhuodanrecordbf", "xiaoshoudrecord", "xiaoshoudrecordth"}) {
+    for (const char* l : {"jinhuodanrecord", "jinhuodanrecordth", "jinhuodanrecordbf", "xiaoshoudrecord",
+                          "xiaoshoudrecordth"}) {
         const QString t = QString::fromLatin1(l);
         s << QStringLiteral("create index ix_%1_djbh on %1(djbh)").arg(t)
           << QStringLiteral("create index ix_%1_rq on %1(rq)").arg(t);
@@ -326,9 +325,7 @@ bool migrate(DbConnection& db, QString* error)
     }
     if (version > currentVersion()) {
         if (error)
-            *error = QStringLiteral("数据库文件的版本（%1）比本程序新（%2），请使用新版本的程序")
-                         .arg(version)
-                         .arg(currentVersion());
+            *error = QStringLiteral("数据库文件的版本（%1）比本程序新（%2），请使用新版本的程序").arg(version).arg(currentVersion());
         return false;
     }
     while (version < currentVersion()) {

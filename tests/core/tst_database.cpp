@@ -19,19 +19,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("translated");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("named") << QStringLiteral("select * from spinfo where spbh=:SPBH")
-                               << QStringLiteral("select * from spinfo where spbh=?")
-                               << QStringList{QStringLiteral("SPBH")};
+                               << QStringLiteral("select * from spinfo where spbh=?") << QStringList{QStringLiteral("SPBH")};
         QTest::newRow("mixed case") << QStringLiteral("values(:SPBH,:SPlb)") << QStringLiteral("values(?,?)")
                                     << QStringList{QStringLiteral("SPBH"), QStringLiteral("SPLB")};
         QTest::newRow("mid") << QStringLiteral("where mid(djbh,5,8)=:DJBH")
                              << QStringLiteral("where substr(djbh,5,8)=?") << QStringList{QStringLiteral("DJBH")};
-        QTest::newRow("MID upper with blank")
-            << QStringLiteral("select MID (a,1,2)") << QStringLiteral("select substr (a,1,2)") << QStringList{};
+        QTest::newRow("MID upper with blank") << QStringLiteral("select MID (a,1,2)")
+                                              << QStringLiteral("select substr (a,1,2)") << QStringList{};
         QTest::newRow("column named mid") << QStringLiteral("select mid, t.mid(x) from t")
                                           << QStringLiteral("select mid, t.mid(x) from t") << QStringList{};
-        QTest::newRow("literal untouched")
-            << QStringLiteral("select ':X mid(' as a, :Y") << QStringLiteral("select ':X mid(' as a, ?")
-            << QStringList{QStringLiteral("Y")};
+        QTest::newRow("literal untouched") << QStringLiteral("select ':X mid(' as a, :Y")
+                                           << QStringLiteral("select ':X mid(' as a, ?") << QStringList{QStringLiteral("Y")};
         QTest::newRow("doubled quote") << QStringLiteral("select 'it''s :A', :B")
                                        << QStringLiteral("select 'it''s :A', ?") << QStringList{QStringLiteral("B")};
         QTest::newRow("time literal") << QStringLiteral("select '12:30:00'") << QStringLiteral("select '12:30:00'")
@@ -109,8 +107,7 @@ private Q_SLOTS:
 
         // Field texts bound into number columns are converted by the database.
         for (const auto& [sl, jine] : {std::pair{"2", 5.0}, std::pair{"1.5", 3.0}}) {
-            q.setSql(QStringLiteral(
-                "insert into xiaoshoudrecord(spbh,sl,jine,djbh,rq) values('1001',:SL,:JINE,:DJBH,'2024-03-05')"));
+            q.setSql(QStringLiteral("insert into xiaoshoudrecord(spbh,sl,jine,djbh,rq) values('1001',:SL,:JINE,:DJBH,'2024-03-05')"));
             q.bind(QStringLiteral("SL"), QString::fromLatin1(sl));
             q.bind(QStringLiteral("JINE"), jine);
             q.bind(QStringLiteral("DJBH"), QStringLiteral("XS01202403050001"));
@@ -123,12 +120,9 @@ private Q_SLOTS:
         QCOMPARE(q.text(QStringLiteral("jine")), QStringLiteral("8"));
 
         // mid, like, max with an alias, a join in the where clause with arithmetic.
-        QVERIFY(
-            shop.exec(QStringLiteral("insert into xiaoshoud(djbh,rq,qkje) values('XS01202403050007','2024-03-05',0)")));
-        QVERIFY(
-            shop.exec(QStringLiteral("insert into xiaoshoud(djbh,rq,qkje) values('XS01202403050012','2024-03-05',0)")));
-        QCOMPARE(shop.scalar(QStringLiteral("select mid(djbh,5,8) as d from xiaoshoud")).toString(),
-                 QStringLiteral("20240305"));
+        QVERIFY(shop.exec(QStringLiteral("insert into xiaoshoud(djbh,rq,qkje) values('XS01202403050007','2024-03-05',0)")));
+        QVERIFY(shop.exec(QStringLiteral("insert into xiaoshoud(djbh,rq,qkje) values('XS01202403050012','2024-03-05',0)")));
+        QCOMPARE(shop.scalar(QStringLiteral("select mid(djbh,5,8) as d from xiaoshoud")).toString(), QStringLiteral("20240305"));
         QCOMPARE(shop.scalar(QStringLiteral("select max(djbh) as djbh from xiaoshoud where rq=:RQ"),
                              {{QStringLiteral("RQ"), QStringLiteral("2024-03-05")}})
                      .toString(),
@@ -139,15 +133,13 @@ private Q_SLOTS:
                  2);
         QVERIFY(shop.exec(QStringLiteral("insert into spinfo(spbh,spmc,kucun1) values('1001','可乐',10)")));
         QVERIFY(shop.exec(QStringLiteral("insert into kucun(spbh,sl,jinjia) values('1001',4,1.5)")));
-        QCOMPARE(
-            shop.scalar(QStringLiteral("select (b.jinjia*b.sl) as c1 from spinfo a,kucun b where b.sl<=a.kucun1 and "
-                                       "a.spbh=b.spbh"))
-                .toDouble(),
-            6.0);
+        QCOMPARE(shop.scalar(QStringLiteral("select (b.jinjia*b.sl) as c1 from spinfo a,kucun b where b.sl<=a.kucun1 and "
+                                            "a.spbh=b.spbh"))
+                     .toDouble(),
+                 6.0);
 
         // Insert from a select, update and delete without a where clause.
-        QVERIFY(
-            shop.exec(QStringLiteral("insert into spinfotm(spbh,sale1,tiaoma) select spbh,sale1,tiaoma from spinfo")));
+        QVERIFY(shop.exec(QStringLiteral("insert into spinfotm(spbh,sale1,tiaoma) select spbh,sale1,tiaoma from spinfo")));
         QCOMPARE(shop.count(QStringLiteral("spinfotm")), 1);
         QVERIFY(shop.exec(QStringLiteral("update boxje set je=12.5")));
         QCOMPARE(shop.scalar(QStringLiteral("select je from boxje")).toDouble(), 12.5);
@@ -236,21 +228,11 @@ private Q_SLOTS:
             const char* type;
         };
         const Expect expects[] = {
-            {"spinfo", "sale1", "REAL"},
-            {"spinfo", "kucun1", "INTEGER"},
-            {"spinfo", "pinma", "TEXT"},
-            {"kucun", "sl", "REAL"},
-            {"hyinfo", "ljjf", "REAL"},
-            {"xtsz", "qt1", "INTEGER"},
-            {"xjls", "jiaje", "REAL"},
-            {"xiaoshoud", "khmc", "TEXT"},
-            {"xiaoshoudrecord", "zhekouje", "REAL"},
-            {"xiaoshoud2", "fkfs", "TEXT"},
-            {"xiaoshoudrecord2", "sale1", "REAL"},
-            {"jinhuodanbf", "zkje", "REAL"},
-            {"jinhuodanrecordth", "jinjia", "REAL"},
-            {"zhlr", "zhlr", "REAL"},
-            {"spxsph", "spsl", "REAL"},
+            {"spinfo", "sale1", "REAL"},     {"spinfo", "kucun1", "INTEGER"},  {"spinfo", "pinma", "TEXT"},
+            {"kucun", "sl", "REAL"},         {"hyinfo", "ljjf", "REAL"},       {"xtsz", "qt1", "INTEGER"},
+            {"xjls", "jiaje", "REAL"},       {"xiaoshoud", "khmc", "TEXT"},    {"xiaoshoudrecord", "zhekouje", "REAL"},
+            {"xiaoshoud2", "fkfs", "TEXT"},  {"xiaoshoudrecord2", "sale1", "REAL"}, {"jinhuodanbf", "zkje", "REAL"},
+            {"jinhuodanrecordth", "jinjia", "REAL"}, {"zhlr", "zhlr", "REAL"}, {"spxsph", "spsl", "REAL"},
         };
         for (const Expect& e : expects) {
             Query q(shop.db());
@@ -282,8 +264,7 @@ private Q_SLOTS:
         QCOMPARE(shop.count(QStringLiteral("jfjs")), 1);
         QCOMPARE(shop.scalar(QStringLiteral("select je from boxje")).toDouble(), 0.0);
         QCOMPARE(shop.scalar(QStringLiteral("select js from jfjs")).toInt(), 1);
-        QCOMPARE(shop.scalar(QStringLiteral("select yhma from userlogin where yhbh='001'")).toString(),
-                 Setup::adminPassword());
+        QCOMPARE(shop.scalar(QStringLiteral("select yhma from userlogin where yhbh='001'")).toString(), Setup::adminPassword());
         QCOMPARE(shop.scalar(QStringLiteral("select m1+m2+m3+m4+m5+m6+m7 from usermenu where yhbh='001'")).toInt(), 7);
         QCOMPARE(shop.count(QStringLiteral("spinfo")), 0);
     }
@@ -294,9 +275,7 @@ private Q_SLOTS:
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
         QVERIFY(shop.count(QStringLiteral("spinfo")) >= 30);
         QCOMPARE(shop.count(QStringLiteral("spinfo")), shop.count(QStringLiteral("kucun")));
-        QCOMPARE(shop.count(QStringLiteral("spinfo a"),
-                            QStringLiteral("not exists (select 1 from kucun b where b.spbh=a.spbh)")),
-                 0);
+        QCOMPARE(shop.count(QStringLiteral("spinfo a"), QStringLiteral("not exists (select 1 from kucun b where b.spbh=a.spbh)")), 0);
         QVERIFY(shop.count(QStringLiteral("kucun"), QStringLiteral("sl>0")) > 30);
         QVERIFY(shop.count(QStringLiteral("hyinfo")) >= 1);
         QVERIFY(shop.count(QStringLiteral("ckinfo")) >= 1);
@@ -311,8 +290,7 @@ private Q_SLOTS:
             QCOMPARE(Setup::ean13CheckDigit(code.left(12)), code.at(12).digitValue());
         }
         // Pinyin codes are found whatever the letter case typed.
-        QCOMPARE(shop.scalar(QStringLiteral("select spbh from spinfo where pinma=:P"),
-                             {{QStringLiteral("P"), QStringLiteral("kkkl")}})
+        QCOMPARE(shop.scalar(QStringLiteral("select spbh from spinfo where pinma=:P"), {{QStringLiteral("P"), QStringLiteral("kkkl")}})
                      .toString(),
                  QStringLiteral("1001"));
     }
@@ -360,12 +338,10 @@ private Q_SLOTS:
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
         QCOMPARE(Schema::fileVersion(shop.db()), Schema::currentVersion());
         QCOMPARE(shop.count(QStringLiteral("kucun")), stock);
-        QVERIFY(
-            shop.exec(QStringLiteral("insert into pdjl(spbh,spmc,yssl,pdsl,czy,rq,sj) "
-                                     "values('1001','可口可乐',120,118,'库管','2024-03-05','2024-03-05 18:00:00')")));
-        QVERIFY(
-            shop.exec(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy) "
-                                     "values('2024-03-05 18:00:00','2024-03-05','店长','调整',800,1000,'补零钱')")));
+        QVERIFY(shop.exec(QStringLiteral("insert into pdjl(spbh,spmc,yssl,pdsl,czy,rq,sj) "
+                                         "values('1001','可口可乐',120,118,'库管','2024-03-05','2024-03-05 18:00:00')")));
+        QVERIFY(shop.exec(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy) "
+                                         "values('2024-03-05 18:00:00','2024-03-05','店长','调整',800,1000,'补零钱')")));
         QCOMPARE(shop.scalar(QStringLiteral("select ID from pdjl")).toInt(), 1);
         QCOMPARE(shop.scalar(QStringLiteral("select ID from boxjl")).toInt(), 1);
         // Run again over the same file, nothing changes.

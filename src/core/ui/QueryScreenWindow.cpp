@@ -117,8 +117,8 @@ QueryScreenWindow::QueryScreenWindow(const LogicFactory& makeLogic, QWidget* par
         m_bar->add({QStringLiteral("savechart"), QStringLiteral("保存图表"), QStyle::SP_DialogSaveButton,
                     [this] { saveChart(); }});
     m_bar->addSeparator();
-    m_bar->add({QStringLiteral("ToolButton5"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton,
-                [this] { close(); }, QKeySequence(Qt::Key_Escape)});
+    m_bar->add({QStringLiteral("ToolButton5"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, [this] { close(); },
+                QKeySequence(Qt::Key_Escape)});
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
