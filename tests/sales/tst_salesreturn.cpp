@@ -186,9 +186,8 @@ private Q_SLOTS:
         t.voucher->setText(V::Zhekou, QStringLiteral("0,9"));
         t.voucher->enterPressed(V::Zhekou);
         QVERIFY(!t.scan(QStringLiteral("1001")));
-        QCOMPARE(t.ui.texts(),
-                 (QStringList{QStringLiteral("折扣“0,9”不对：折扣必须是大于0、最多为1的数字，请重新输入"),
-                              QStringLiteral("折扣“0,9”不是数字，请按F12修改折扣")}));
+        QCOMPARE(t.ui.texts(), (QStringList{QStringLiteral("折扣“0,9”不对：折扣必须是大于0、最多为1的数字，请重新输入"),
+                                            QStringLiteral("折扣“0,9”不是数字，请按F12修改折扣")}));
         QCOMPARE(t.lines(), 0);
         // PgDn on a new voucher.
         t.ui.clear();
@@ -203,9 +202,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QString() << QStringLiteral("请输入付款金额");
         QTest::newRow("not a number") << QStringLiteral("七元") << QStringLiteral("付款金额“七元”不是数字，请重新输入");
-        QTest::newRow("beyond any till")
-            << QStringLiteral("-1e308")
-            << QStringLiteral("付款金额“-1e308”不对：付款金额必须在0到99999999.99之间，请重新输入");
+        QTest::newRow("beyond any till") << QStringLiteral("-1e308")
+                                         << QStringLiteral(
+                                                "付款金额“-1e308”不对：付款金额必须在0到99999999.99之间，请重新输入");
     }
     void refundAmountRefused()
     {
@@ -273,8 +272,7 @@ private Q_SLOTS:
         QVERIFY2(t.shop.isValid(), qPrintable(t.shop.error()));
         QVERIFY(t.voucher->create());
         t.pick(QStringLiteral("1001"), QStringLiteral("可口可乐"), QStringLiteral("1e308"));
-        QCOMPARE(t.ui.texts(),
-                 QStringList{QStringLiteral("数量“1e308”不对：数量必须大于0，最多9999，请重新输入")});
+        QCOMPARE(t.ui.texts(), QStringList{QStringLiteral("数量“1e308”不对：数量必须大于0，最多9999，请重新输入")});
         QCOMPARE(t.lines(), 0);
         t.ui.clear();
         t.pick(QStringLiteral("1001"), QStringLiteral("可口可乐"), QStringLiteral("-1"));
