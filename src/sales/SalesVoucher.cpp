@@ -323,10 +323,9 @@ void SalesVoucher::enterQuantity()
 {
     if (refused())
         return;
-    const bool entryEmpty = text(Spmc).trimmed().isEmpty();
-    // The sales screen moves on from an empty entry after a line (the product of the last line
-    // stays chosen, unused); otherwise the quantity belongs to a product.
-    if (!(entryEmpty && hasCurrentProduct() && !m_kind.enterWithoutName) && !productForEntry())
+    // A code in the entry that is not the chosen product's is looked up now; an empty entry
+    // moves on to the price (where Enter then adds the chosen product, or says there is none).
+    if (!text(Spmc).trimmed().isEmpty() && !productForEntry())
         return;
     if (hasCurrentProduct() && (m_kind.enterWithoutName || !text(Spmc).isEmpty())) {
         setField(Shoujia, currentProduct().sale1);

@@ -420,8 +420,10 @@ private Q_SLOTS:
         t.voucher->setText(V::Spmc, QString());
         t.voucher->setText(V::Sl, QStringLiteral("2"));
         t.voucher->enterPressed(V::Sl);
-        QCOMPARE(t.ui.lastText(), QStringLiteral("请先输入商品编码或用“…”选择商品"));
+        QVERIFY(t.ui.shown.isEmpty());
+        QCOMPARE(t.voucher->focusField(), V::Shoujia);
         t.voucher->enterPressed(V::Shoujia);
+        QCOMPARE(t.ui.lastText(), QStringLiteral("请先输入商品编码或用“…”选择商品"));
         QCOMPARE(t.lines(), 0);
     }
 

@@ -266,6 +266,7 @@ private Q_SLOTS:
         QTest::newRow("zhekou") << V::Zhekou << V::Spmc;
         QTest::newRow("kh") << V::Kh << V::Spmc;
         QTest::newRow("empty spmc") << V::Spmc << V::Sl;
+        QTest::newRow("sl") << V::Sl << V::Shoujia;
     }
     void enterOrder()
     {
