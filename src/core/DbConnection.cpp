@@ -536,7 +536,8 @@ QString Query::sql() const
 void Query::bind(const QString& name, const QVariant& value)
 {
     QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
-    m_params.insert(key.toUpper(), value);
+    // Most names are written in capitals already: no new text for them.
+    m_params.insert(key.isUpper() ? key : key.toUpper(), value);
 }
 
 bool Query::open()
@@ -709,6 +710,11 @@ bool Query::setPosition(int row)
 
 int Query::columnIndex(const QString& column) const
 {
+    // The screens name columns as the schema spells them: an exact match first, cheaply.
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i] == column)
+            return i;
+    }
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].compare(column, Qt::CaseInsensitive) == 0)
             return i;
