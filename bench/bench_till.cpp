@@ -416,7 +416,7 @@ int main(int argc, char** argv)
     out() << rawCpu.line(QStringLiteral("  of it processor time")) << "\n";
     const double ratio = rawScans.at(0.5) > 0 ? scans.at(0.5) / rawScans.at(0.5) : 0;
     const double cpuRatio = rawCpu.at(0.5) > 0 ? scanCpu.at(0.5) / rawCpu.at(0.5) : 0;
-    out() << QStringLiteral("scan / raw SQLite, medians: %1 wall-clock, %2 processor time (limit 1.5 wall-clock)")
+    out() << QStringLiteral("scan / raw SQLite, medians: %1 wall-clock, %2 processor time (limit 1.5 each)")
                  .arg(ratio, 0, 'f', 2)
                  .arg(cpuRatio, 0, 'f', 2)
           << "\n";
@@ -425,7 +425,8 @@ int main(int argc, char** argv)
     out() << commits.line(QStringLiteral("one committed row on this disk")) << "\n";
     const bool fastEnough = scans.at(0.5) < 5.0;
     out() << (fastEnough ? "scan median under 5 ms\n" : "scan median NOT under 5 ms\n");
-    const bool closeToRaw = ratio <= 1.5;
+    // The processor time is the till's own work; the wall-clock also waits for the disk.
+    const bool closeToRaw = ratio <= 1.5 && cpuRatio <= 1.5;
     out() << (closeToRaw ? "scan within 1.5x raw SQLite\n" : "scan NOT within 1.5x raw SQLite\n");
     if (!fastEnough)
         return 3;

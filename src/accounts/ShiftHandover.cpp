@@ -20,6 +20,9 @@ const QString ShiftHandover::HandOver = QStringLiteral("Button1");
 const QString ShiftHandover::Adjust = QStringLiteral("Button2");
 const QString ShiftHandover::Confirm = QStringLiteral("Button3");
 const QString ShiftHandover::Close = QStringLiteral("Button4");
+const QString ShiftHandover::Scjb = QStringLiteral("scjb");
+const QString ShiftHandover::Yyxj = QStringLiteral("yyxj");
+const QString ShiftHandover::Cash = QStringLiteral("现金");
 const QString ShiftHandover::Ticked = QStringLiteral("1");
 const QString ShiftHandover::Unticked = QStringLiteral("0");
 
@@ -113,10 +116,70 @@ bool ShiftHandover::showBox()
     setText(Jbje, text);
     setText(Tzje, text);
     setText(Boxye, QString());
+    if (!readTakings(amount, &error)) {
+        dbError(error);
+        return false;
+    }
     if (!m_audit.reload()) {
         dbError(m_audit.lastError());
         return false;
     }
+    return true;
+}
+
+bool ShiftHandover::readTakings(double box, QString* error)
+{
+    Query q(db());
+    q.setSql(QStringLiteral("select max(sj) as sj from boxjl where lx=:LX"));
+    q.bind(QStringLiteral("LX"), QStringLiteral("交班"));
+    if (!q.open()) {
+        *error = q.lastError();
+        return false;
+    }
+    // Before the first handover every posted voucher counts (an empty text, never NULL).
+    QString since = q.text(QStringLiteral("sj"));
+    if (since.isNull())
+        since = QStringLiteral("");
+    QList<Takings> rows;
+    auto row = [&rows](const QString& method) -> Takings& {
+        for (Takings& t : rows) {
+            if (t.method == method)
+                return t;
+        }
+        rows.append(Takings{method});
+        return rows.last();
+    };
+    // Cash and card always stand first, whatever was taken.
+    row(Cash);
+    row(QStringLiteral("银行卡"));
+    // A posted voucher has the amount tendered; its date and time say when it was paid.
+    for (const bool refund : {false, true}) {
+        q.setSql(QStringLiteral("select fkfs,sum(hjje) as je from %1 where lkje is not null and rq||' '||sj>:SINCE "
+                                "group by fkfs order by fkfs")
+                     .arg(refund ? QStringLiteral("xiaoshoudth") : QStringLiteral("xiaoshoud")));
+        q.bind(QStringLiteral("SINCE"), since);
+        if (!q.open()) {
+            *error = q.lastError();
+            return false;
+        }
+        for (bool more = q.first(); more; more = q.next()) {
+            QString method = q.text(QStringLiteral("fkfs")).trimmed();
+            if (method.isEmpty())
+                method = Cash;
+            Takings& t = row(method);
+            (refund ? t.refunds : t.sales) += q.number(QStringLiteral("je"));
+        }
+    }
+    double drawer = box;
+    for (Takings& t : rows) {
+        t.sales = TextUtil::roundTo(t.sales, 2);
+        t.refunds = TextUtil::roundTo(t.refunds, 2);
+        if (t.method != Cash)
+            drawer -= t.sales - t.refunds;
+    }
+    m_takings = rows;
+    setText(Scjb, since);
+    setText(Yyxj, TextUtil::money(drawer));
     return true;
 }
 

@@ -43,7 +43,22 @@ public:
     // The latest cash-box records, newest first.
     PagedQuery& audit() { return m_audit; }
 
+    // The takings of the shift: every payment method's sales and refunds posted since the
+    // previous handover. The cash box counts them all; the drawer holds only the cash.
+    struct Takings {
+        QString method; // fkfs: "现金", "银行卡" or whatever else was stored
+        double sales = 0;
+        double refunds = 0;
+    };
+    // Fields of the takings: the time of the previous handover ("" for none) and the cash
+    // that should be in the drawer (the box less the other methods' takings less their refunds).
+    static const QString Scjb, Yyxj;
+    static const QString Cash; // "现金"
+    const QList<Takings>& takings() const { return m_takings; }
+
 private:
+    bool readTakings(double box, QString* error);
+
     bool readBox(double* amount, QString* error);
     bool showBox();
     bool setBox(double amount, const QString& kind, const QString& reason, double journalAmount, bool journal,
@@ -54,4 +69,5 @@ private:
     PagedQuery m_audit;
     bool m_panelVisible = false;
     QString m_approver;
+    QList<Takings> m_takings;
 };

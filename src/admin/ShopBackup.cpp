@@ -68,7 +68,7 @@ bool restore(Ui& ui, const DatabaseBackup::Progress& progress, const std::functi
     const QString keep = DatabaseBackup::safetyFile(ProgramFolder::path(), QStringLiteral("恢复前"), Clock::now());
     const DatabaseBackup::RestoreResult r = DatabaseBackup::restore(file, database, keep, progress);
     if (!r.ok) {
-        ui.showError(QStringLiteral("恢复失败：%1\n当前数据没有改动。").arg(r.reason));
+        ui.showError(QStringLiteral("恢复失败，请重试！\n%1\n当前数据没有改动。").arg(r.reason));
         return false;
     }
     QString text = QStringLiteral("成功恢复数据！");

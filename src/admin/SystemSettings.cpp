@@ -2,6 +2,7 @@
 
 #include "core/DbConnection.h"
 #include "core/Ui.h"
+#include "sales/ScaleCode.h"
 
 #include <functional>
 
@@ -60,6 +61,12 @@ const QList<Field>& companyFields()
     return list;
 }
 
+const QStringList& scaleKinds()
+{
+    static const QStringList kinds{QStringLiteral("金额（分）"), QStringLiteral("重量（克）")};
+    return kinds;
+}
+
 bool load(DbConnection& db, Ui& ui, Values* values)
 {
     Query q(db);
@@ -72,7 +79,47 @@ bool load(DbConnection& db, Ui& ui, Values* values)
     values->on.clear();
     for (const Switch& s : switches())
         values->on << (q.integer(s.column) == 1);
+    ScaleLayout layout;
+    QString error;
+    if (!ScaleLayout::read(db, &layout, &error)) {
+        ui.showError(error);
+        return false;
+    }
+    values->scale = {layout.flag, QString::number(layout.productDigits), scaleKinds().at(layout.weight ? 1 : 0)};
     return true;
+}
+
+bool saveScale(DbConnection& db, Ui& ui, const Scale& scale)
+{
+    ScaleLayout layout;
+    layout.flag = scale.flag.trimmed();
+    bool digitsOk = false;
+    layout.productDigits = scale.digits.trimmed().toInt(&digitsOk);
+    const int kind = int(scaleKinds().indexOf(scale.kind.trimmed()));
+    layout.weight = kind == 1;
+    ScaleLayout flagOnly;
+    flagOnly.flag = layout.flag;
+    if (!flagOnly.valid()) {
+        ui.showMessage(
+            QStringLiteral("条码标志“%1”不对：应为2（任意2x）或20到29中的一对数字，请重新输入").arg(scale.flag));
+        return false;
+    }
+    if (!digitsOk || !layout.valid()) {
+        ui.showMessage(QStringLiteral("商品编号位数“%1”不对：应为5或6，请重新输入").arg(scale.digits));
+        return false;
+    }
+    if (kind < 0) {
+        ui.showMessage(
+            QStringLiteral("条码数值“%1”不对：应为%2").arg(scale.kind, scaleKinds().join(QStringLiteral("或"))));
+        return false;
+    }
+    return updateOrInsert(db, ui, [&](Query& q, bool insert) {
+        q.add(insert ? QStringLiteral("insert into xtsz(czbz,czws,czlx) values(:CZBZ,:CZWS,:CZLX)")
+                     : QStringLiteral("update xtsz set czbz=:CZBZ,czws=:CZWS,czlx=:CZLX"));
+        q.bind(QStringLiteral("CZBZ"), layout.flag);
+        q.bind(QStringLiteral("CZWS"), layout.productDigits);
+        q.bind(QStringLiteral("CZLX"), layout.weight ? 1 : 0);
+    });
 }
 
 bool saveCompany(DbConnection& db, Ui& ui, const Company& company)
@@ -112,6 +159,10 @@ bool saveSwitches(DbConnection& db, Ui& ui, const QList<bool>& on)
 
 const QString SettingsForm::SaveCompany = QStringLiteral("saveCompany");
 const QString SettingsForm::SaveSwitches = QStringLiteral("saveSwitches");
+const QString SettingsForm::SaveScale = QStringLiteral("saveScale");
+const QString SettingsForm::Czbz = QStringLiteral("czbz");
+const QString SettingsForm::Czws = QStringLiteral("czws");
+const QString SettingsForm::Czlx = QStringLiteral("czlx");
 
 SettingsForm::SettingsForm(Ui& ui) : FormState(ui)
 {
@@ -135,6 +186,9 @@ bool SettingsForm::create()
     setText(QStringLiteral("gsdh"), v.company.gsdh);
     for (int i = 0; i < SystemSettings::switches().size(); ++i)
         setText(SystemSettings::switches().at(i).box, v.on.value(i) ? QStringLiteral("1") : QStringLiteral("0"));
+    setText(Czbz, v.scale.flag);
+    setText(Czws, v.scale.digits);
+    setText(Czlx, v.scale.kind);
     focus(QStringLiteral("gsmc"));
     return true;
 }
@@ -151,6 +205,11 @@ bool SettingsForm::saveSwitches()
     for (const SystemSettings::Switch& s : SystemSettings::switches())
         on << (text(s.box) == QLatin1String("1"));
     return SystemSettings::saveSwitches(db(), ui(), on);
+}
+
+bool SettingsForm::saveScale()
+{
+    return SystemSettings::saveScale(db(), ui(), {text(Czbz), text(Czws), text(Czlx)});
 }
 
 void SettingsForm::enterPressed(const QString& field)

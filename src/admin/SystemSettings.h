@@ -35,9 +35,20 @@ struct Field {
 };
 const QList<Field>& companyFields();
 
+// The page "称重条码": the layout of the codes the shop's label scale prints, as texts of
+// its three fields.
+struct Scale {
+    QString flag;   // czbz: "2" any 2x, or one pair "20" … "29"
+    QString digits; // czws: "5" or "6" digits of product number
+    QString kind;   // czlx: one of scaleKinds()
+};
+// "金额（分）" (stored 0) and "重量（克）" (stored 1).
+const QStringList& scaleKinds();
+
 struct Values {
     Company company;
     QList<bool> on; // one per switch, ticked when its column holds 1
+    Scale scale;
 };
 
 // Reads the row (an empty table reads as empty fields and cleared boxes). False, with the error
@@ -48,6 +59,8 @@ bool load(DbConnection& db, Ui& ui, Values* values);
 bool saveCompany(DbConnection& db, Ui& ui, const Company& company);
 // 存盘 on "版本功能": all six switches together; "保存成功".
 bool saveSwitches(DbConnection& db, Ui& ui, const QList<bool>& on);
+// 存盘 on "称重条码": the layout, checked first (the message names the field and the value).
+bool saveScale(DbConnection& db, Ui& ui, const Scale& scale);
 
 } // namespace SystemSettings
 
@@ -58,6 +71,8 @@ class SettingsForm : public FormState {
 public:
     static const QString SaveCompany;  // 存盘 on "公司信息"
     static const QString SaveSwitches; // 存盘 on "版本功能"
+    static const QString SaveScale;    // 存盘 on "称重条码"
+    static const QString Czbz, Czws, Czlx;
 
     explicit SettingsForm(Ui& ui);
 
@@ -65,6 +80,7 @@ public:
     bool create();
     bool saveCompany();
     bool saveSwitches();
+    bool saveScale();
     // Enter on the company page's 存盘 presses it.
     void enterPressed(const QString& field) override;
 };

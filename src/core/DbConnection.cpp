@@ -9,9 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -62,10 +65,114 @@ bool DbConnection::commitsWaitForDisk()
 }
 
 // One statement prepared on the connection, with its translation from the program's dialect.
+// On an SQLite file the statement is the engine's own, run straight through its C interface:
+// the till's scan pays for what it reads, not for the layers that would describe every column
+// again at each run and copy each value twice. Other engines go through QSqlQuery.
 struct DbConnection::Prepared {
     SqlDialect::Translated translated;
     QSqlQuery query;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3* handle = nullptr;
+    QStringList columns; // a select's column names, read once
+
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared() { sqlite3_finalize(statement); }
 };
+
+namespace {
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QSqlDriver* driver = db.driver();
+    if (!driver)
+        return nullptr;
+    const QVariant v = driver->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+QString sqliteError(sqlite3* handle)
+{
+    return QString::fromUtf8(sqlite3_errmsg(handle)).trimmed();
+}
+
+// Binds the values as the Qt driver would: null as NULL, text as UTF-16, numbers as numbers.
+// The texts stay alive in `values` until the statement is reset.
+int bindValues(sqlite3_stmt* st, const QVariantList& values)
+{
+    int rc = SQLITE_OK;
+    for (int i = 0; i < values.size() && rc == SQLITE_OK; ++i) {
+        const QVariant& v = values.at(i);
+        const int at = i + 1;
+        switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString* text = static_cast<const QString*>(v.constData());
+            rc = text->isNull()
+                     ? sqlite3_bind_null(st, at)
+                     : sqlite3_bind_text16(st, at, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = v.isNull() ? sqlite3_bind_null(st, at) : sqlite3_bind_double(st, at, v.toDouble());
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+        case QMetaType::SChar:
+            rc = v.isNull() ? sqlite3_bind_null(st, at) : sqlite3_bind_int64(st, at, v.toLongLong());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+            rc = bytes->isNull() ? sqlite3_bind_null(st, at)
+                                 : sqlite3_bind_blob(st, at, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+            break;
+        }
+        default:
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(st, at);
+            } else {
+                const QString text = v.toString();
+                rc = sqlite3_bind_text16(st, at, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+            }
+            break;
+        }
+    }
+    return rc;
+}
+
+// One value of the current row, as the Qt driver reads it.
+QVariant columnValue(sqlite3_stmt* st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default: {
+        // The file keeps UTF-8: one conversion, straight into the text.
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(st, c)));
+    }
+    }
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // DbConnection
@@ -211,6 +318,30 @@ DbConnection::Prepared* DbConnection::prepared(const QString& sql)
         m_prepared.clear();
     auto p = std::make_shared<Prepared>();
     p->translated = SqlDialect::translate(sql);
+    if (sqlite3* handle = sqliteHandle(m_db)) {
+        const QString& text = p->translated.sql;
+        const void* tail = nullptr;
+        if (sqlite3_prepare16_v3(handle, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT,
+                                 &p->statement, &tail) != SQLITE_OK) {
+            setError(sqliteError(handle));
+            sqlite3_finalize(p->statement);
+            p->statement = nullptr;
+            return nullptr;
+        }
+        // One statement per text, as the Qt driver demands too.
+        const QChar* rest = static_cast<const QChar*>(tail);
+        const QChar* end = text.constData() + text.size();
+        while (rest && rest < end && (rest->isSpace() || *rest == QLatin1Char(';')))
+            ++rest;
+        if (!p->statement || (rest && rest < end)) {
+            setError(QStringLiteral("Unable to execute multiple statements at a time"));
+            return nullptr;
+        }
+        p->handle = handle;
+        Prepared* raw = p.get();
+        m_prepared.insert(sql, std::move(p));
+        return raw;
+    }
     p->query = QSqlQuery(m_db);
     p->query.setForwardOnly(true);
     if (!p->query.prepare(p->translated.sql)) {
@@ -229,6 +360,16 @@ bool DbConnection::exec(const QString& sql)
         return false;
     if (m_observer)
         m_observer(p->translated.sql, {});
+    if (sqlite3_stmt* st = p->statement) {
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        const bool ok = rc == SQLITE_DONE;
+        if (!ok)
+            setError(sqliteError(p->handle));
+        sqlite3_reset(st);
+        return ok;
+    }
     QSqlQuery& q = p->query;
     const bool ok = q.exec();
     if (!ok)
@@ -386,13 +527,17 @@ void Query::setSql(const QString& sql)
 
 QString Query::sql() const
 {
+    // Most statements are one line: that text itself, without building a new one.
+    if (m_lines.size() == 1)
+        return m_lines.constFirst();
     return m_lines.join(QLatin1Char('\n'));
 }
 
 void Query::bind(const QString& name, const QVariant& value)
 {
     QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
-    m_params.insert(key.toUpper(), value);
+    // Most names are written in capitals already: no new text for them.
+    m_params.insert(key.isUpper() ? key : key.toUpper(), value);
 }
 
 bool Query::open()
@@ -441,11 +586,55 @@ bool Query::run(bool select)
             return fail(QStringLiteral("参数 %1 没有赋值").arg(name));
         values << *it;
     }
+    if (m_conn.m_observer)
+        m_conn.m_observer(p->translated.sql, values);
+    if (sqlite3_stmt* st = p->statement) {
+        sqlite3_clear_bindings(st);
+        int rc = bindValues(st, values);
+        if (rc != SQLITE_OK) {
+            const QString engine = sqliteError(p->handle);
+            sqlite3_reset(st);
+            return fail(engine);
+        }
+        // The first step prepares the statement again when another connection changed a table
+        // it reads; only then are its columns what the rows have.
+        rc = sqlite3_step(st);
+        const int cols = sqlite3_column_count(st);
+        if (cols > 0) {
+            if (p->columns.size() != cols) {
+                p->columns.clear();
+                for (int c = 0; c < cols; ++c)
+                    p->columns << QString::fromUtf8(sqlite3_column_name(st, c));
+            }
+            m_columns = p->columns;
+            for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+                QVector<QVariant> row(cols);
+                for (int c = 0; c < cols; ++c)
+                    row[c] = columnValue(st, c);
+                m_rows.push_back(std::move(row));
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            const QString engine = sqliteError(p->handle);
+            sqlite3_reset(st);
+            return fail(engine);
+        }
+        if (cols > 0 || select) {
+            m_open = true;
+        } else {
+            m_rowsAffected = sqlite3_changes(p->handle);
+            const qint64 id = sqlite3_last_insert_rowid(p->handle);
+            if (id)
+                m_lastInsertId = QVariant(id);
+        }
+        // The statement stays prepared for the next run; its read cursor is released now.
+        sqlite3_reset(st);
+        m_pos = 0;
+        return true;
+    }
     QSqlQuery& q = p->query;
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
-    if (m_conn.m_observer)
-        m_conn.m_observer(p->translated.sql, values);
     if (!q.exec()) {
         const QString engine = engineText(q.lastError());
         q.finish();
@@ -521,6 +710,11 @@ bool Query::setPosition(int row)
 
 int Query::columnIndex(const QString& column) const
 {
+    // The screens name columns as the schema spells them: an exact match first, cheaply.
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i] == column)
+            return i;
+    }
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].compare(column, Qt::CaseInsensitive) == 0)
             return i;

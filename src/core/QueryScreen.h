@@ -26,6 +26,8 @@ struct QueryScreenSpec {
     bool hasChart = false; // a chart of the result beside the grid
     // What 导出 and 打印 say before any query.
     QString notQueried = QStringLiteral("请先查询");
+    // "查询" stands after 导出, 打印 and the screen's own tools instead of before them.
+    bool queryAfterTools = false;
 };
 
 // The query screens of the back office (sales figures, stock alerts, the cash journal) without
@@ -82,6 +84,8 @@ protected:
     // engine's words in `error`.
     virtual bool run(const QString& rq1, const QString& rq2, QString* error) = 0;
     void setResult(const QString& sql, const QVariantMap& params = {});
+    // A screen whose result has other columns from one query to the next sets them with it.
+    void setColumns(const GridColumns& columns) { m_spec.columns = columns; }
     void setChart(const ChartData& chart) { m_chart = chart; }
 
 private:

@@ -62,13 +62,20 @@ void VoucherForm::startHeader()
 
 bool VoucherForm::lookupProduct(const QString& column, const QString& code, bool anyCase, bool* found)
 {
+    if (code.trimmed().isEmpty()) {
+        forgetProduct();
+        *found = false;
+        return true;
+    }
     Query q(db());
     const QString param = column.toUpper();
+    // The columns a line copies, no more: a scan reads them and nothing else.
+    static const QString columns = QStringLiteral("spbh,spmc,spxh,spgg,splb,spjl,jinjia,sale1,sale2");
     if (anyCase)
-        q.add(
-            QStringLiteral("select * from spinfo where %1=:%2 collate nocase order by %1=:%2 desc").arg(column, param));
+        q.add(QStringLiteral("select %3 from spinfo where %1=:%2 collate nocase order by %1=:%2 desc")
+                  .arg(column, param, columns));
     else
-        q.add(QStringLiteral("select * from spinfo where %1=:%2").arg(column, param));
+        q.add(QStringLiteral("select %3 from spinfo where %1=:%2").arg(column, param, columns));
     q.bind(param, code);
     if (!q.open()) {
         dbError(q.lastError());
@@ -115,6 +122,10 @@ void VoucherForm::pickProduct()
     bool found = false;
     if (!lookupProduct(QStringLiteral("spbh"), answers.value(0), false, &found))
         return;
+    if (found && !acceptPickedProduct()) {
+        forgetProduct();
+        return;
+    }
     focus(Sl);
 }
 

@@ -53,6 +53,9 @@ protected:
 
     // True, with the reason shown, when the screen takes no action now; never by default.
     virtual bool refused() { return false; }
+    // Whether the product the picker returned may be used; a screen that refuses it says why.
+    // The picked product is forgotten when it is refused.
+    virtual bool acceptPickedProduct() { return true; }
 
     // Reads the warehouses' names ("select * from ckinfo"); a failure is shown.
     bool readWarehouses();
@@ -61,7 +64,8 @@ protected:
 
     // Looks `code` up in one column of the products; with `anyCase` letter case does not count
     // and a product matching exactly comes first. The first product found becomes the current
-    // one; none found leaves no current product. False (the error shown) when the statement fails.
+    // one; none found leaves no current product. A blank code finds nothing (no empty barcode
+    // or pinyin code ever matches). False (the error shown) when the statement fails.
     bool lookupProduct(const QString& column, const QString& code, bool anyCase, bool* found);
     void forgetProduct();
     // Binds the current product's SPBH, SPMC, SPXH, SPGG, SPLB and SPJL, the columns a line

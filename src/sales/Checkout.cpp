@@ -163,8 +163,10 @@ bool Checkout::postSale()
         ui().showMessage(QStringLiteral("合计金额“%1”不是数字，不能过账").arg(text(Hj)));
         return false;
     }
-    if (!TextUtil::toNumber(m_handover.discount, &discount)) {
-        ui().showMessage(QStringLiteral("折扣“%1”不是数字，请返回修改折扣").arg(m_handover.discount));
+    // The discount scales what the voucher and the member are credited with: above 0, at most 1.
+    if (!TextUtil::toNumber(m_handover.discount, &discount) || discount <= 0 || discount > 1) {
+        ui().showMessage(
+            QStringLiteral("折扣“%1”不对：折扣必须大于0，最多为1，请返回按F12修改折扣").arg(m_handover.discount));
         return false;
     }
 
@@ -222,10 +224,14 @@ bool Checkout::writePosting(double due, double tendered, double change, double d
     q.clear();
     if (found) {
         q.add(QStringLiteral(
-                  "update %1 set hjje=:HJJE,zhje=:ZHJE,%2rq=:RQ,sj=:SJ,hjsl=:HJSL,lkje=:LKJE,zhaoje=:ZHAOJE,fkfs=:FKFS")
+                  "update %1 set hjje=:HJJE,zhje=:ZHJE,%2rq=:RQ,sj=:SJ,hjsl=:HJSL,lkje=:LKJE,zhaoje=:ZHAOJE,fkfs=:FKFS,"
+                  "xm=:XM")
                   .arg(header, m_kind.writesOpenAmount ? QStringLiteral("qkje=:QKJE,") : QString()));
         q.add(QStringLiteral(" WHERE djbh=:DJBH"));
         q.bind(QStringLiteral("ZHAOJE"), change);
+        // A held voucher is paid at whichever till recalls it: the header and the receipt name
+        // the cashier who takes the money.
+        q.bind(QStringLiteral("XM"), m_handover.operatorName);
     } else {
         q.add(QStringLiteral("insert into %1(djbh,hjje,zhje,%2xm,rq,sj,khmc,ckmc,hjsl,lkje,zhaoje,fkfs)")
                   .arg(header, m_kind.writesOpenAmount ? QStringLiteral("qkje,") : QString()));

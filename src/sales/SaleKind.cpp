@@ -39,7 +39,6 @@ SaleKind makeReturn()
     k.amountLabel = QStringLiteral("付款");
     k.confirmButton = QStringLiteral("确认付款");
     k.refundReceipt = true;
-    k.positiveAmounts = false;
     k.nothingToReprint = QStringLiteral("还没有已过账的退货单，没有小票可以重打");
     k.stockSign = 1;
     k.cashSign = -1;

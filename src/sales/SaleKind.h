@@ -34,8 +34,8 @@ struct SaleKind {
     int cashSign = 1;
     int memberSign = 1;
 
-    // Quantities, prices and the amount tendered are 0 or more (a line's quantity above 0): a
-    // sale never takes goods back or pays money out; the return screen keeps its own signs.
+    // Quantities, prices and the amount tendered (paid out) are 0 or more (a line's quantity
+    // above 0): a sale never takes goods back or pays money out, and a return never sells.
     bool positiveAmounts = true;
     // F9 with no posted voucher of this kind to print again.
     QString nothingToReprint;

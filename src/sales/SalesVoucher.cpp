@@ -64,6 +64,13 @@ bool SalesVoucher::create()
         m_priceReadOnly = true;
         m_stockCheckOff = true;
     }
+    {
+        QString error;
+        if (!ScaleLayout::read(db(), &m_scale, &error)) {
+            dbError(error);
+            return false;
+        }
+    }
     if (!readWarehouses())
         return false;
     startHeader();
@@ -83,6 +90,13 @@ QString SalesVoucher::clockText()
 
 // ---------------------------------------------------------------------------------------------
 // Keys
+
+void SalesVoucher::setText(const QString& field, const QString& value)
+{
+    if (field == Spmc && value != text(Spmc))
+        forgetProduct();
+    VoucherForm::setText(field, value);
+}
 
 void SalesVoucher::enterPressed(const QString& field)
 {
@@ -105,6 +119,8 @@ void SalesVoucher::enterPressed(const QString& field)
     } else if (field == Ck) {
         focus(Zhekou);
     } else if (field == Zhekou) {
+        if (!m_discountReadOnly && !checkTypedDiscount())
+            return;
         m_discountReadOnly = true;
         focus(Spmc);
     } else if (field == Kh) {
@@ -132,7 +148,7 @@ void SalesVoucher::pressF6()
 bool SalesVoucher::stockAllows(bool* allowed)
 {
     Query q(db());
-    q.setSql(QStringLiteral("select * from kucun where spbh=:SPBH"));
+    q.setSql(QStringLiteral("select sl from kucun where spbh=:SPBH"));
     q.bind(QStringLiteral("SPBH"), currentProduct().spbh);
     if (!q.open()) {
         dbError(q.lastError());
@@ -143,17 +159,16 @@ bool SalesVoucher::stockAllows(bool* allowed)
     return true;
 }
 
-bool SalesVoucher::enterProductCode()
+bool SalesVoucher::findProduct(const QString& code, ScaleCode* scale)
 {
-    if (refused())
-        return false;
-    // Blanks a scanner or a slip of the thumb puts around the code are not part of it.
-    const QString code = text(Spmc).trimmed();
-    const bool pinyin = isPinyinCode(code);
+    *scale = ScaleCode();
     bool found = false;
-    // Codes are found whatever their letter case (the pinyin code's column compares that way
-    // itself); a code that matches exactly comes first.
-    if (pinyin) {
+    if (code.isEmpty()) {
+        // Blanks find nothing: no product is chosen by an empty pinyin code or barcode.
+        forgetProduct();
+    } else if (isPinyinCode(code)) {
+        // Codes are found whatever their letter case (the pinyin code's column compares that
+        // way itself); a code that matches exactly comes first.
         if (!lookupProduct(QStringLiteral("pinma"), code, false, &found))
             return false;
     } else {
@@ -161,6 +176,25 @@ bool SalesVoucher::enterProductCode()
             return false;
         if (!found && !lookupProduct(QStringLiteral("tiaoma"), code, true, &found))
             return false;
+        // A product's own number or barcode wins; only then is a code read as a scale's.
+        if (!found) {
+            *scale = ScaleCode::parse(code, m_scale);
+            if (scale->kind() == ScaleCode::Kind::BadCheck) {
+                ui().showMessage(QStringLiteral("称重条码“%1”的校验位不对，请重新扫描或输入").arg(code));
+                focus(Spmc, true);
+                return false;
+            }
+            if (scale->kind() == ScaleCode::Kind::Scale) {
+                if (!lookupProduct(QStringLiteral("spbh"), scale->productNumber(), false, &found))
+                    return false;
+                if (!found) {
+                    ui().showMessage(QStringLiteral("称重条码“%1”中的商品编号“%2”查无此商品，请重新输入")
+                                         .arg(code, scale->productNumber()));
+                    focus(Spmc, true);
+                    return false;
+                }
+            }
+        }
     }
     if (!found) {
         ui().showMessage(QStringLiteral("查无此商品，请重新输入"));
@@ -169,16 +203,77 @@ bool SalesVoucher::enterProductCode()
     }
     if (!m_stockCheckOff) {
         bool allowed = false;
-        if (!stockAllows(&allowed))
+        if (!stockAllows(&allowed)) {
+            forgetProduct();
             return false;
+        }
         if (!allowed) {
+            // A refused product is not left behind for the quantity and price fields.
+            forgetProduct();
             ui().showMessage(QStringLiteral("该商品库存为零不能销售"));
             focus(Spmc, true);
             return false;
         }
     }
-    setField(Sl, QStringLiteral("1"));
+    return true;
+}
+
+bool SalesVoucher::enterProductCode()
+{
+    if (refused())
+        return false;
+    // Blanks a scanner or a slip of the thumb puts around the code are not part of it.
+    QString code = text(Spmc).trimmed();
+    // The quantity key: "3*" before the code (typed, then scanned or typed) sells 3.
+    QString quantityText;
+    const qsizetype star = code.indexOf(QLatin1Char('*'));
+    if (star >= 0) {
+        quantityText = code.left(star).trimmed();
+        code = code.mid(star + 1).trimmed();
+        double quantity = 0;
+        if (!TextUtil::toNumber(quantityText, &quantity) || quantity <= 0 || quantity > kMaxQuantity) {
+            forgetProduct();
+            ui().showMessage(QStringLiteral("数量“%1”不对：数量必须大于0，最多9999，请重新输入").arg(quantityText));
+            focus(Spmc, true);
+            return false;
+        }
+        if (code.isEmpty()) {
+            forgetProduct();
+            ui().showMessage(QStringLiteral("请在“%1*”后输入或扫描商品编码").arg(quantityText));
+            focus(Spmc);
+            return false;
+        }
+    }
+    ScaleCode scale;
+    if (!findProduct(code, &scale))
+        return false;
+    const bool pinyin = isPinyinCode(code);
     const bool retail = text(Kh) == NonMember;
+    if (scale.kind() == ScaleCode::Kind::Scale) {
+        if (!quantityText.isEmpty()) {
+            forgetProduct();
+            ui().showMessage(QStringLiteral("称重条码“%1”已含金额，不能再加数量，请重新输入").arg(code));
+            focus(Spmc, true);
+            return false;
+        }
+        // The scale priced the goods: the line is the retail price and the printed amount,
+        // for a member too.
+        double price = 0;
+        double quantity = 0;
+        double amount = 0;
+        if (!TextUtil::toNumber(currentProduct().sale1, &price) || !scale.line(m_scale, price, &quantity, &amount)) {
+            forgetProduct();
+            ui().showMessage(QStringLiteral("称重条码“%1”的商品没有零售价，不能按称重条码销售").arg(code));
+            focus(Spmc, true);
+            return false;
+        }
+        setField(Sl, TextUtil::shortestNumber(quantity));
+        setField(Shoujia, currentProduct().sale1);
+        m_priceSource = PriceSource::Retail;
+        setField(Spmc, currentProduct().spmc);
+        return addLine(&amount);
+    }
+    setField(Sl, quantityText.isEmpty() ? QStringLiteral("1") : quantityText);
     setField(Shoujia, retail ? currentProduct().sale1 : currentProduct().sale2);
     m_priceSource = retail ? PriceSource::Retail : PriceSource::Member;
     setField(Spmc, currentProduct().spmc);
@@ -191,8 +286,47 @@ bool SalesVoucher::enterProductCode()
     return true;
 }
 
+bool SalesVoucher::productForEntry()
+{
+    if (hasCurrentProduct())
+        return true;
+    const QString code = text(Spmc).trimmed();
+    if (code.isEmpty()) {
+        // A cancelled picker or a refused code leaves no product behind.
+        ui().showMessage(QStringLiteral("请先输入商品编码或用“…”选择商品"));
+        focus(Spmc, true);
+        return false;
+    }
+    ScaleCode scale;
+    if (!findProduct(code, &scale))
+        return false;
+    setField(Spmc, currentProduct().spmc);
+    return true;
+}
+
+bool SalesVoucher::acceptPickedProduct()
+{
+    if (m_stockCheckOff)
+        return true;
+    bool allowed = false;
+    if (!stockAllows(&allowed))
+        return false;
+    if (!allowed) {
+        ui().showMessage(QStringLiteral("该商品库存为零不能销售"));
+        setField(Spmc, QString());
+        focus(Spmc);
+    }
+    return allowed;
+}
+
 void SalesVoucher::enterQuantity()
 {
+    if (refused())
+        return;
+    // A code in the entry that is not the chosen product's is looked up now; an empty entry
+    // moves on to the price (where Enter then adds the chosen product, or says there is none).
+    if (!text(Spmc).trimmed().isEmpty() && !productForEntry())
+        return;
     if (hasCurrentProduct() && (m_kind.enterWithoutName || !text(Spmc).isEmpty())) {
         setField(Shoujia, currentProduct().sale1);
         m_priceSource = PriceSource::Retail;
@@ -204,16 +338,18 @@ bool SalesVoucher::addPickedProduct()
 {
     if (refused())
         return false;
-    if (!hasCurrentProduct()) {
-        // A cancelled picker leaves a name in the entry but no product behind it.
-        ui().showMessage(QStringLiteral("请先输入商品编码或用“…”选择商品"));
-        focus(Spmc, true);
+    const bool looked = !hasCurrentProduct();
+    if (!productForEntry())
         return false;
+    // Found only now: the price is the product's own unless the cashier may type one.
+    if (looked && (m_priceReadOnly || text(Shoujia).trimmed().isEmpty())) {
+        setField(Shoujia, currentProduct().sale1);
+        m_priceSource = PriceSource::Retail;
     }
     return addLine();
 }
 
-bool SalesVoucher::addLine()
+bool SalesVoucher::addLine(const double* fixedAmount)
 {
     double sl = 0;
     double price = 0;
@@ -247,9 +383,10 @@ bool SalesVoucher::addLine()
         bindProduct(q);
         q.bind(QStringLiteral("SL"), sl);
         q.bind(QStringLiteral("SALE1"), price);
-        q.bind(QStringLiteral("JINE"), price * sl);
+        const double amount = fixedAmount ? *fixedAmount : price * sl;
+        q.bind(QStringLiteral("JINE"), amount);
         q.bind(QStringLiteral("ZHEKOU"), discount);
-        q.bind(QStringLiteral("ZHEKOUJE"), price * (discount * sl));
+        q.bind(QStringLiteral("ZHEKOUJE"), fixedAmount ? amount * discount : price * (discount * sl));
         q.bind(QStringLiteral("DJBH"), text(Djbh));
         q.bind(QStringLiteral("RQ"), text(Rq));
         return execute(q, error);
@@ -298,10 +435,23 @@ bool SalesVoucher::discountAllowed(double* discount)
         focus(Spmc, true);
         return false;
     }
-    // 1 is no discount, 0.9 is 90 % payable; a discount never raises a price or turns it round.
-    if (*discount < 0 || *discount > 1) {
-        ui().showMessage(QStringLiteral("折扣“%1”不对：折扣必须在0到1之间，请按F12修改折扣").arg(t));
+    // 1 is no discount, 0.9 is 90 % payable; a discount never raises a price, gives the goods
+    // away or turns a price round.
+    if (*discount <= 0 || *discount > 1) {
+        ui().showMessage(QStringLiteral("折扣“%1”不对：折扣必须大于0，最多为1，请按F12修改折扣").arg(t));
         focus(Spmc, true);
+        return false;
+    }
+    return true;
+}
+
+bool SalesVoucher::checkTypedDiscount()
+{
+    const QString t = text(Zhekou);
+    double discount = 0;
+    if (!TextUtil::toNumber(t, &discount) || discount <= 0 || discount > 1) {
+        ui().showMessage(QStringLiteral("折扣“%1”不对：折扣必须是大于0、最多为1的数字，请重新输入").arg(t));
+        focus(Zhekou, true);
         return false;
     }
     return true;
@@ -586,6 +736,9 @@ bool SalesVoucher::startCheckout(const CheckoutRunner& checkout)
         ui().showMessage(m_kind.noLinesMessage);
         return false;
     }
+    double discount = 0;
+    if (!discountAllowed(&discount))
+        return false;
     // After a hold or a void the total reads "0" although nothing is on the voucher.
     int count = 0;
     if (!lineCount(h.voucherNumber, &count))

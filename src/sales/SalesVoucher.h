@@ -4,6 +4,7 @@
 #include "core/VoucherForm.h"
 #include "sales/SaleHandover.h"
 #include "sales/SaleKind.h"
+#include "sales/ScaleCode.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,12 +45,17 @@ public:
     // "现在时间是:" and the current date and time, for the banner clock.
     static QString clockText();
 
+    // What the person types. New text in the product entry forgets the product found before,
+    // so a later Enter in the quantity or the price looks up what the entry holds now.
+    void setText(const QString& field, const QString& value) override;
     // Enter in any field: the field order and the entry path.
     void enterPressed(const QString& field) override;
     // The function keys as this kind of screen binds them.
     void pressF5();
     void pressF6();
 
+    // Enter in the product entry: a product number, barcode, pinyin code or scale code, with
+    // "3*" before it for a quantity of 3; adds one line.
     bool enterProductCode();
     void enterQuantity();
     bool addPickedProduct();
@@ -70,16 +76,30 @@ public:
     bool startCheckout(const CheckoutRunner& checkout);
     // The handover as the screen holds it now.
     SaleHandover handover() const;
+    // The layout of the shop's scale codes, read when the screen opens.
+    const ScaleLayout& scaleLayout() const { return m_scale; }
 
 protected:
     // True (with the message shown) when the screen has no number to work on.
     bool refused() override;
+    // The picked product passes the same stock check as a typed code.
+    bool acceptPickedProduct() override;
 
 private:
     // Where the price in the entry came from, for the message when the product has none.
     enum class PriceSource { Typed, Retail, Member };
 
-    bool addLine();
+    // `fixedAmount` (a scale code's printed amount) replaces price × quantity as the line's amount.
+    bool addLine(const double* fixedAmount = nullptr);
+    // Finds the product a code names (product number, barcode, pinyin code, then the scale
+    // code) and checks its stock. False, with the reason shown and no current product, when
+    // the code is refused; `scale` tells whether the code was a scale code.
+    bool findProduct(const QString& code, ScaleCode* scale);
+    // The product the quantity and price fields act on: the current one, else what the entry
+    // holds now, looked up. False (with the reason shown) when there is none.
+    bool productForEntry();
+    // The discount typed with F12 is a number above 0 and at most 1.
+    bool checkTypedDiscount();
     bool amountsAllowed(const QString& quantityText, double quantity, const QString& priceText, double price);
     bool discountAllowed(double* discount);
     // Whether the current number's header is paid already; false when the statement fails.
@@ -102,4 +122,5 @@ private:
     QString m_memberCard;
     PriceSource m_priceSource = PriceSource::Typed;
     QString m_noNumber;
+    ScaleLayout m_scale;
 };

@@ -223,6 +223,22 @@ bool hashPasswords(DbConnection& db, QString* error)
     return true;
 }
 
+// Version 5: the layout of the shop's scale codes beside the other settings: the flag ("2" any
+// 2x, or one pair such as "22"), the digits of the product number (5 or 6) and what the value is
+// (0 the amount in fen, 1 the weight in grams). Run again, the owner's layout stays.
+bool addScaleLayout(DbConnection& db, QString* error)
+{
+    const QString settings = QStringLiteral("xtsz");
+    if (!addColumn(db, settings, c("czbz", "text(2)"), error) ||
+        !addColumn(db, settings, c("czws", "smallint"), error) ||
+        !addColumn(db, settings, c("czlx", "smallint"), error))
+        return false;
+    if (db.exec(QStringLiteral("update xtsz set czbz='2',czws=5,czlx=0 where czbz is null")))
+        return true;
+    *error = db.lastError();
+    return false;
+}
+
 // One numbered migration: statements, and where SQL cannot say it, a step of code run after
 // them in the same transaction.
 struct Migration {
@@ -262,6 +278,9 @@ const QList<Migration>& migrations()
                           {c("ID", "auto"), c("sj", "datetime"), c("rq", "text(10)"), c("czy", "text(12)"),
                            c("lx", "text(10)"), c("yje", "currency"), c("xje", "currency"), c("yy", "text(50)")}})
              .replace(QStringLiteral("create table "), QStringLiteral("create table if not exists "))},
+        // Version 5: the layout of the shop's scale codes beside the other settings (see
+        // addScaleLayout).
+        Migration(QStringList{}, &addScaleLayout),
         // Version 6: hashed passwords and the cash box's approver (see hashPasswords).
         Migration(QStringList{}, &hashPasswords),
     };

@@ -384,6 +384,8 @@ bool GoodsVoucher::saveVoucher()
     }
     double total = 0;
     TextUtil::toNumber(text(Hjje), &total);
+    // What the voucher owes is money: kept to the fen (half up), never 9.6045.
+    const double discounted = TextUtil::roundTo(total * discount, 2);
 
     QString error;
     const bool ok = write(
@@ -393,7 +395,7 @@ bool GoodsVoucher::saveVoucher()
                 q.add(QStringLiteral("insert into %1(djbh,rq,sj,gysmc,zdy,zhekou,hjje,zkje,qkje,hkje)")
                           .arg(m_kind.voucher.headerTable));
                 q.add(QStringLiteral(" values(:DJBH,:RQ,:SJ,:GYSMC,:ZDY,:ZHEKOU,:HJJE,:ZKJE,:QKJE,:HKJE)"));
-                q.bind(QStringLiteral("QKJE"), total * discount);
+                q.bind(QStringLiteral("QKJE"), discounted);
                 q.bind(QStringLiteral("HKJE"), 0.0);
             } else {
                 q.add(QStringLiteral("insert into %1(djbh,rq,sj,gysmc,zdy,zhekou,hjje,zkje)")
@@ -403,11 +405,12 @@ bool GoodsVoucher::saveVoucher()
             q.bind(QStringLiteral("DJBH"), number);
             q.bind(QStringLiteral("RQ"), text(Rq));
             q.bind(QStringLiteral("SJ"), Clock::timeText());
-            q.bind(QStringLiteral("GYSMC"), m_kind.hasSupplier ? text(Gys) : QString());
+            // A scrap voucher has no supplier: empty text, not NULL.
+            q.bind(QStringLiteral("GYSMC"), m_kind.hasSupplier ? text(Gys) : QStringLiteral(""));
             q.bind(QStringLiteral("ZDY"), text(Czy));
             q.bind(QStringLiteral("ZHEKOU"), discount);
             q.bind(QStringLiteral("HJJE"), total);
-            q.bind(QStringLiteral("ZKJE"), total * discount);
+            q.bind(QStringLiteral("ZKJE"), discounted);
             if (!execute(q, failure))
                 return false;
             // Each line reads the stock afresh, so a product on several lines receives every one.

@@ -3,29 +3,39 @@
 const QString StockAlerts::Xian = QStringLiteral("xian");
 const QString StockAlerts::Shang = QStringLiteral("shang");
 
-// Both limits stand in the grid, lower first, so either list shows where a product sits between
-// them; the radio button says which one the list compares with.
-const QueryScreenSpec& StockAlerts::screenSpec()
+namespace {
+
+// The grid shows the one limit its list compares with, between the category and the stock.
+GridColumns columnsFor(bool upper)
 {
     using F = GridColumn::Format;
+    return {
+        {QStringLiteral("spbh"), QStringLiteral("商品编号"), 100},
+        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 200},
+        {QStringLiteral("spxh"), QStringLiteral("商品型号"), 100},
+        {QStringLiteral("spgg"), QStringLiteral("商品规格"), 100},
+        {QStringLiteral("splb"), QStringLiteral("商品类别"), 90},
+        upper ? GridColumn{QStringLiteral("kucun1"), QStringLiteral("库存上限"), 80, F::Number}
+              : GridColumn{QStringLiteral("kucun2"), QStringLiteral("库存下限"), 80, F::Number},
+        {QStringLiteral("sl"), QStringLiteral("现有库存"), 80, F::Number},
+    };
+}
+
+} // namespace
+
+const QueryScreenSpec& StockAlerts::screenSpec()
+{
     static const QueryScreenSpec spec = [] {
         QueryScreenSpec s;
         s.formName = QStringLiteral("Tspkcbj_form");
         s.caption = QStringLiteral("商品库存表报警");
         s.banner = QStringLiteral("商品库存报警");
         s.printTitle = QStringLiteral("商品库存报警表");
-        s.columns = {
-            {QStringLiteral("spbh"), QStringLiteral("商品编号"), 100},
-            {QStringLiteral("spmc"), QStringLiteral("商品名称"), 200},
-            {QStringLiteral("spxh"), QStringLiteral("商品型号"), 100},
-            {QStringLiteral("spgg"), QStringLiteral("商品规格"), 100},
-            {QStringLiteral("splb"), QStringLiteral("商品类别"), 90},
-            {QStringLiteral("kucun2"), QStringLiteral("库存下限"), 80, F::Number},
-            {QStringLiteral("kucun1"), QStringLiteral("库存上限"), 80, F::Number},
-            {QStringLiteral("sl"), QStringLiteral("现有库存"), 80, F::Number},
-        };
+        s.columns = columnsFor(false);
         s.hasDates = false;
         s.hasChart = false;
+        // 导出, 打印, 下限, 上限, 查询, 关闭.
+        s.queryAfterTools = true;
         return s;
     }();
     return spec;
@@ -40,13 +50,15 @@ StockAlerts::~StockAlerts() = default;
 // a stock row, or without that limit, is not listed.
 QString StockAlerts::statement(bool upper)
 {
-    return QStringLiteral("select a.spbh,a.spmc,a.spxh,a.spgg,a.splb,a.kucun2,a.kucun1,b.sl from spinfo a,kucun b "
-                          "where %1 and a.spbh=b.spbh order by a.spbh")
-        .arg(upper ? QStringLiteral("b.sl>=a.kucun1") : QStringLiteral("b.sl<=a.kucun2"));
+    return QStringLiteral("select a.spbh,a.spmc,a.spxh,a.spgg,a.splb,%1,b.sl from spinfo a,kucun b "
+                          "where %2 and a.spbh=b.spbh order by a.spbh")
+        .arg(upper ? QStringLiteral("a.kucun1") : QStringLiteral("a.kucun2"),
+             upper ? QStringLiteral("b.sl>=a.kucun1") : QStringLiteral("b.sl<=a.kucun2"));
 }
 
 bool StockAlerts::run(const QString&, const QString&, QString*)
 {
+    setColumns(columnsFor(m_upper));
     setResult(statement(m_upper));
     return true;
 }

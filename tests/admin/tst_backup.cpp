@@ -510,7 +510,7 @@ private Q_SLOTS:
         QVERIFY(!ShopBackup::restore(ui, {}));
         QCOMPARE(ui.shown.size(), 1);
         QCOMPARE(ui.shown[0].kind, QStringLiteral("error"));
-        QVERIFY2(ui.shown[0].text.startsWith(QStringLiteral("恢复失败：")), qPrintable(ui.shown[0].text));
+        QVERIFY2(ui.shown[0].text.startsWith(QStringLiteral("恢复失败，请重试！\n")), qPrintable(ui.shown[0].text));
         QVERIFY2(ui.shown[0].text.contains(reason), qPrintable(ui.shown[0].text));
         // The reason is given, not an empty pair of brackets.
         QVERIFY2(!ui.shown[0].text.contains(QStringLiteral("（）")), qPrintable(ui.shown[0].text));

@@ -1,4 +1,5 @@
 #include "admin/SystemSettings.h"
+#include "sales/ScaleCode.h"
 #include "support/ScriptedUi.h"
 #include "support/TestShop.h"
 
@@ -127,6 +128,67 @@ private Q_SLOTS:
         QCOMPARE(ui.shown.size(), 1);
         QCOMPARE(ui.shown[0].kind, QStringLiteral("error"));
         QVERIFY(ui.shown[0].text.contains(QStringLiteral("settings are frozen")));
+    }
+
+    // The scale-code layout: the default out of the box, stored as typed, read back by the till.
+    void scaleLayout()
+    {
+        TestShop shop;
+        ScriptedUi ui;
+        SettingsForm form(ui);
+        QVERIFY(form.create());
+        QCOMPARE(form.text(SettingsForm::Czbz), QStringLiteral("2"));
+        QCOMPARE(form.text(SettingsForm::Czws), QStringLiteral("5"));
+        QCOMPARE(form.text(SettingsForm::Czlx), QStringLiteral("金额（分）"));
+
+        form.setText(SettingsForm::Czbz, QStringLiteral("22"));
+        form.setText(SettingsForm::Czws, QStringLiteral("6"));
+        form.setText(SettingsForm::Czlx, QStringLiteral("重量（克）"));
+        QVERIFY(form.saveScale());
+        QCOMPARE(ui.texts(), QStringList{QStringLiteral("保存成功")});
+        QCOMPARE(shop.scalar(QStringLiteral("select czbz||'/'||czws||'/'||czlx from xtsz")).toString(),
+                 QStringLiteral("22/6/1"));
+        ScaleLayout layout;
+        QString error;
+        QVERIFY(ScaleLayout::read(shop.db(), &layout, &error));
+        QCOMPARE(layout.flag, QStringLiteral("22"));
+        QCOMPARE(layout.productDigits, 6);
+        QVERIFY(layout.weight);
+    }
+
+    void scaleLayoutRefusals_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        const QString amount = QStringLiteral("金额（分）");
+        const QString badFlag = QStringLiteral("条码标志“%1”不对：应为2（任意2x）或20到29中的一对数字，请重新输入");
+        QTest::newRow("flag 3") << QStringLiteral("3") << QStringLiteral("5") << amount
+                                << badFlag.arg(QStringLiteral("3"));
+        QTest::newRow("flag 222") << QStringLiteral("222") << QStringLiteral("5") << amount
+                                  << badFlag.arg(QStringLiteral("222"));
+        QTest::newRow("flag 2a") << QStringLiteral("2a") << QStringLiteral("5") << amount
+                                 << badFlag.arg(QStringLiteral("2a"));
+        QTest::newRow("empty flag") << QString() << QStringLiteral("5") << amount << badFlag.arg(QString());
+        QTest::newRow("7 digits") << QStringLiteral("2") << QStringLiteral("7") << amount
+                                  << QStringLiteral("商品编号位数“7”不对：应为5或6，请重新输入");
+        QTest::newRow("kind") << QStringLiteral("2") << QStringLiteral("5") << QStringLiteral("件数")
+                              << QStringLiteral("条码数值“件数”不对：应为金额（分）或重量（克）");
+    }
+    void scaleLayoutRefusals()
+    {
+        QFETCH(QString, flag);
+        QFETCH(QString, digits);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        TestShop shop;
+        ScriptedUi ui;
+        QVERIFY(shop.exec(QStringLiteral("update xtsz set czbz='21',czws=5,czlx=0")));
+        QVERIFY(!SystemSettings::saveScale(shop.db(), ui, {flag, digits, kind}));
+        QCOMPARE(ui.texts(), QStringList{message});
+        QCOMPARE(shop.scalar(QStringLiteral("select czbz||'/'||czws||'/'||czlx from xtsz")).toString(),
+                 QStringLiteral("21/5/0"));
     }
 };
 

@@ -268,8 +268,10 @@ private Q_SLOTS:
             q.setSql(QStringLiteral("select name from pragma_table_info(:T)"));
             q.bind(QStringLiteral("T"), t.name);
             QVERIFY(q.open());
-            // Version 6 adds the password hash to the users.
-            QCOMPARE(q.recordCount(), int(t.columns.size()) + (t.name == QLatin1String("userlogin") ? 1 : 0));
+            // Version 5 added the scale-code layout to the settings row, version 6 the password hash
+            // to the users.
+            const int added = t.name == QLatin1String("xtsz") ? 3 : t.name == QLatin1String("userlogin") ? 1 : 0;
+            QCOMPARE(q.recordCount(), int(t.columns.size()) + added);
         }
         QCOMPARE(Schema::fileVersion(shop.db()), Schema::currentVersion());
     }
@@ -439,6 +441,30 @@ private Q_SLOTS:
         for (const QString& bad : {QString(), QStringLiteral("店长8号"), parts.join(QLatin1Char('$')),
                                    QStringLiteral("pbkdf2-sha256$0$AAAA$AAAA")})
             QVERIFY2(!Passwords::matches(QStringLiteral("店长8号"), bad), qPrintable(bad));
+    }
+
+    // A shop file from before the scale codes (version 4) gets the layout beside the other
+    // settings, set to the default; run again over the same file, the owner's layout stays.
+    void migrateAddsScaleLayout()
+    {
+        TestShop shop(true);
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        for (const char* column : {"czbz", "czws", "czlx"})
+            QVERIFY(shop.exec(QStringLiteral("alter table xtsz drop column %1").arg(QLatin1String(column))));
+        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 4")));
+        const QString name = shop.scalar(QStringLiteral("select gsmc from xtsz")).toString();
+        QString error;
+        QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
+        QCOMPARE(shop.scalar(QStringLiteral("select czbz||'/'||czws||'/'||czlx from xtsz")).toString(),
+                 QStringLiteral("2/5/0"));
+        QCOMPARE(shop.scalar(QStringLiteral("select gsmc from xtsz")).toString(), name);
+        QVERIFY(shop.exec(QStringLiteral("update xtsz set czbz='22',czws=6,czlx=1")));
+        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 4")));
+        QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
+        QCOMPARE(shop.scalar(QStringLiteral("select czbz||'/'||czws||'/'||czlx from xtsz")).toString(),
+                 QStringLiteral("22/6/1"));
+        // A text too long for the flag is refused by its column.
+        QVERIFY(!shop.exec(QStringLiteral("update xtsz set czbz='222'")));
     }
 
     // A statement is prepared once per connection and run again with new values; its read

@@ -149,6 +149,36 @@ private Q_SLOTS:
         QVERIFY(!sheet.cells.contains(QStringLiteral("A%1").arg(query.recordCount() + 2)));
     }
 
+    // Figures go out as the grid shows them: a money column summed with float noise is
+    // 7544.52 in the workbook (as text in column A, as a number elsewhere), a number column
+    // its shortest form.
+    void figuresAsTheGridShowsThem()
+    {
+        TestShop shop;
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        Query query(shop.db());
+        // A sum of many amounts that should be 7544.52; 0.1 + 0.2 is 0.30000000000000004.
+        query.setSql(
+            QStringLiteral("select 7544.51999999999 as sr1, 7544.51999999999 as sr2, 0.1+0.2 as sl, 'x' as bz"));
+        QVERIFY(query.open());
+        using F = GridColumn::Format;
+        const GridColumns columns{{QStringLiteral("sr1"), QStringLiteral("商品销售额"), 100, F::Money},
+                                  {QStringLiteral("sr2"), QStringLiteral("供应商退货额"), 100, F::Money},
+                                  {QStringLiteral("sl"), QStringLiteral("数量"), 100, F::Number},
+                                  {QStringLiteral("bz"), QStringLiteral("备注"), 100}};
+        ScriptedUi ui;
+        const QString file = shop.file(QStringLiteral("figures.xlsx"));
+        ui.fileNames << file;
+        QVERIFY(ExportDBGrid(ui, query, columns));
+        const Sheet sheet = readSheet(file);
+        QCOMPARE(sheet.at(QStringLiteral("A1")).value, QStringLiteral("商品销售额"));
+        QCOMPARE(sheet.at(QStringLiteral("A2")).value, QStringLiteral("7544.52"));
+        QVERIFY(!sheet.at(QStringLiteral("B2")).text);
+        QCOMPARE(sheet.at(QStringLiteral("B2")).value, QStringLiteral("7544.52"));
+        QCOMPARE(sheet.at(QStringLiteral("C2")).value, QStringLiteral("0.3"));
+        QCOMPARE(sheet.at(QStringLiteral("D2")).value, QStringLiteral("x"));
+    }
+
     void cancelledDialogWritesNothing()
     {
         TestShop shop(true);

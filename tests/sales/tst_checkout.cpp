@@ -259,7 +259,7 @@ private Q_SLOTS:
     }
 
     // A held voucher that is recalled and paid keeps its one header, completed, and leaves
-    // the held list.
+    // the held list; the header names the cashier who took the money.
     void heldVoucherPaid()
     {
         Till t;
@@ -281,7 +281,7 @@ private Q_SLOTS:
         Query q(t.shop.db());
         q.setSql(QStringLiteral("select * from xiaoshoud"));
         QVERIFY(q.open());
-        QCOMPARE(q.text(QStringLiteral("xm")), QStringLiteral("收银员小王"));
+        QCOMPARE(q.text(QStringLiteral("xm")), QStringLiteral("系统管理员"));
         QCOMPARE(q.text(QStringLiteral("ckmc")), QStringLiteral("门店货架"));
         QCOMPARE(q.text(QStringLiteral("hjje")), QStringLiteral("25.4"));
         QCOMPARE(q.text(QStringLiteral("zhaoje")), QStringLiteral("4.6"));

@@ -218,13 +218,14 @@ private Q_SLOTS:
         t.voucher->setText(V::Shoujia, QStringLiteral("3"));
         t.voucher->enterPressed(V::Shoujia);
         QCOMPARE(t.ui.texts(), QStringList{QStringLiteral("请先输入商品编码或用“…”选择商品")});
-        // A discount that is not a number.
+        // A discount that is not a number: refused where it is typed, and again by the line.
         t.ui.clear();
         t.voucher->editDiscount();
         t.voucher->setText(V::Zhekou, QStringLiteral("0,9"));
         t.voucher->enterPressed(V::Zhekou);
         QVERIFY(!t.scan(QStringLiteral("1001")));
-        QCOMPARE(t.ui.texts(), QStringList{QStringLiteral("折扣“0,9”不是数字，请按F12修改折扣")});
+        QCOMPARE(t.ui.texts(), (QStringList{QStringLiteral("折扣“0,9”不对：折扣必须是大于0、最多为1的数字，请重新输入"),
+                                            QStringLiteral("折扣“0,9”不是数字，请按F12修改折扣")}));
         QCOMPARE(t.lines(), 0);
         // PgDn on a new voucher.
         t.ui.clear();
@@ -239,9 +240,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QString() << QStringLiteral("请输入付款金额");
         QTest::newRow("not a number") << QStringLiteral("七元") << QStringLiteral("付款金额“七元”不是数字，请重新输入");
-        QTest::newRow("beyond any till")
-            << QStringLiteral("-1e308")
-            << QStringLiteral("付款金额“-1e308”不对：付款金额必须在-99999999.99到99999999.99之间，请重新输入");
+        QTest::newRow("beyond any till") << QStringLiteral("-1e308")
+                                         << QStringLiteral(
+                                                "付款金额“-1e308”不对：付款金额必须在0到99999999.99之间，请重新输入");
     }
     void refundAmountRefused()
     {
@@ -302,19 +303,19 @@ private Q_SLOTS:
         QCOMPARE(t.stock(QStringLiteral("1001")), 121.0);
     }
 
-    // The return screen keeps its own signs but refuses what no one can mean.
+    // A return never acts as a sale: what no one can mean, and a negative quantity, are refused.
     void returnAmounts()
     {
         Return t;
         QVERIFY2(t.shop.isValid(), qPrintable(t.shop.error()));
         QVERIFY(t.voucher->create());
         t.pick(QStringLiteral("1001"), QStringLiteral("可口可乐"), QStringLiteral("1e308"));
-        QCOMPARE(t.ui.texts(), QStringList{QStringLiteral("数量“1e308”不对：数量最多9999，请重新输入")});
+        QCOMPARE(t.ui.texts(), QStringList{QStringLiteral("数量“1e308”不对：数量必须大于0，最多9999，请重新输入")});
         QCOMPARE(t.lines(), 0);
         t.ui.clear();
         t.pick(QStringLiteral("1001"), QStringLiteral("可口可乐"), QStringLiteral("-1"));
-        QVERIFY2(t.ui.shown.isEmpty(), qPrintable(t.ui.texts().join(QLatin1Char('|'))));
-        QCOMPARE(t.lines(), 1);
+        QCOMPARE(t.ui.texts(), QStringList{QStringLiteral("数量“-1”不对：数量必须大于0，最多9999，请重新输入")});
+        QCOMPARE(t.lines(), 0);
     }
 
     // Lines left by a return screen that was closed show at once on the next one.

@@ -239,9 +239,9 @@ private Q_SLOTS:
         QVERIFY(t.voucher->discountReadOnly());
         QCOMPARE(t.voucher->focusField(), V::Spmc);
         QVERIFY(t.scan(QStringLiteral("8001")));
-        // Quantity 2 through the quantity field.
+        // Quantity 2 through the quantity field: the code in the entry is looked up on Enter.
         t.voucher->setText(V::Sl, QStringLiteral("2"));
-        t.voucher->setText(V::Spmc, QStringLiteral("十元商品"));
+        t.voucher->setText(V::Spmc, QStringLiteral("8001"));
         t.voucher->enterPressed(V::Sl);
         t.voucher->enterPressed(V::Shoujia);
         QCOMPARE(t.shop
@@ -455,7 +455,8 @@ private Q_SLOTS:
         QCOMPARE(t.shop.count(QStringLiteral("xiaoshoudrecord")), 0);
     }
 
-    // Enter in the price after a cancelled picker: no product behind the name, no line.
+    // Enter in the quantity and the price after a cancelled picker: no product behind the name,
+    // which is looked up as a code and found nothing; no line.
     void priceWithoutProduct()
     {
         Sale t;
@@ -471,7 +472,7 @@ private Q_SLOTS:
         QCOMPARE(t.voucher->text(V::Shoujia), QString());
         t.voucher->setText(V::Shoujia, QStringLiteral("2.5"));
         t.voucher->enterPressed(V::Shoujia);
-        QCOMPARE(t.ui.texts(), QStringList{QStringLiteral("请先输入商品编码或用“…”选择商品")});
+        QCOMPARE(t.ui.texts(), QStringList(2, QStringLiteral("查无此商品，请重新输入")));
         QCOMPARE(t.shop.count(QStringLiteral("xiaoshoudrecord")), 0);
 
         // With an empty entry the sales screen ignores Enter in the price field.
@@ -575,7 +576,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // empty: the line is added
         const QString badQuantity = QStringLiteral("数量“%1”不对：数量必须大于0，最多9999，请重新输入");
         const QString badPrice = QStringLiteral("售价“%1”不对：售价必须在0到999999.99之间，请重新输入");
-        const QString badDiscount = QStringLiteral("折扣“%1”不对：折扣必须在0到1之间，请按F12修改折扣");
+        const QString badDiscount = QStringLiteral("折扣“%1”不对：折扣必须大于0，最多为1，请按F12修改折扣");
         const QString one = QStringLiteral("1");
         QTest::newRow("quantity 1e308") << QStringLiteral("1e308") << QStringLiteral("2.5") << one
                                         << badQuantity.arg(QStringLiteral("1e308"));
@@ -599,9 +600,10 @@ private Q_SLOTS:
                                       << badDiscount.arg(QStringLiteral("1.5"));
         QTest::newRow("discount -0.1") << QStringLiteral("1") << QStringLiteral("2.5") << QStringLiteral("-0.1")
                                        << badDiscount.arg(QStringLiteral("-0.1"));
+        QTest::newRow("discount 0") << QStringLiteral("1") << QStringLiteral("2.5") << QStringLiteral("0")
+                                    << badDiscount.arg(QStringLiteral("0"));
         QTest::newRow("largest") << QStringLiteral("9999") << QStringLiteral("999999.99") << one << QString();
-        QTest::newRow("free of charge") << QStringLiteral("0.5") << QStringLiteral("0") << QStringLiteral("0")
-                                        << QString();
+        QTest::newRow("free of charge") << QStringLiteral("0.5") << QStringLiteral("0") << one << QString();
     }
     void amountRefusals()
     {

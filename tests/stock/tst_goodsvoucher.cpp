@@ -628,6 +628,73 @@ private Q_SLOTS:
         QVERIFY2(!text.contains(QStringLiteral("可口可乐")), qPrintable(text));
         QVERIFY2(text.contains(amount), qPrintable(text));
     }
+
+    // What a voucher owes is kept to the fen (half up) when it is saved: 10.11 at 0.95 owes
+    // 9.60, not 9.6045.
+    void owedAmountToTheFen_data()
+    {
+        QTest::addColumn<const GoodsKind*>("kind");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<double>("owed");
+        QTest::newRow("stock-in 10.11 at 0.95")
+            << &GoodsKind::stockIn() << QStringLiteral("10.11") << QStringLiteral("0.95") << 9.6;
+        QTest::newRow("stock-in, half a fen up")
+            << &GoodsKind::stockIn() << QStringLiteral("3.33") << QStringLiteral("0.5") << 1.67;
+        QTest::newRow("stock-in 10.1 at 0.95 (9.595)")
+            << &GoodsKind::stockIn() << QStringLiteral("10.1") << QStringLiteral("0.95") << 9.6;
+        QTest::newRow("return 10.11 at 0.95")
+            << &GoodsKind::supplierReturn() << QStringLiteral("10.11") << QStringLiteral("0.95") << 9.6;
+    }
+    void owedAmountToTheFen()
+    {
+        QFETCH(const GoodsKind*, kind);
+        QFETCH(QString, price);
+        QFETCH(QString, discount);
+        QFETCH(double, owed);
+        Desk t(*kind);
+        QVERIFY(t.open());
+        QVERIFY(addProduct(t.shop, QStringLiteral("8101"), QStringLiteral("零头货"), price.toDouble(), 20.0, 10));
+        t.voucher->newVoucher();
+        t.voucher->setText(V::Zhekou, discount);
+        QVERIFY(t.enter(QStringLiteral("8101"), QStringLiteral("1"), kind->priceEditable ? price : QString()));
+        QVERIFY(t.save());
+        const QString table = kind->voucher.headerTable;
+        QCOMPARE(t.value(QStringLiteral("select hjje from %1").arg(table)), price.toDouble());
+        QCOMPARE(t.value(QStringLiteral("select zkje from %1").arg(table)), owed);
+        if (kind->owesAmount)
+            QCOMPARE(t.value(QStringLiteral("select qkje from %1").arg(table)), owed);
+    }
+
+    // A scrap voucher has no supplier: its header stores empty text, not NULL.
+    void scrapSupplierIsEmptyText()
+    {
+        Desk t(GoodsKind::scrap());
+        QVERIFY(t.open());
+        t.voucher->newVoucher();
+        QVERIFY(t.enter(QStringLiteral("1001"), QStringLiteral("1"), QStringLiteral("1.6")));
+        QVERIFY(t.save());
+        QCOMPARE(t.shop.scalar(QStringLiteral("select typeof(gysmc) from jinhuodanbf")).toString(),
+                 QStringLiteral("text"));
+        QCOMPARE(t.shop.scalar(QStringLiteral("select gysmc from jinhuodanbf")).toString(), QString());
+    }
+
+    // Three spaces and Enter in the product field find nothing, even with products whose pinyin
+    // code and barcode are empty.
+    void blankCodeFindsNothing()
+    {
+        Desk t(GoodsKind::stockIn());
+        QVERIFY(t.open());
+        QVERIFY(addProduct(t.shop, QStringLiteral("555"), QStringLiteral("555"), 1.0, 2.0, 0));
+        QVERIFY(t.shop.exec(QStringLiteral("update spinfo set pinma='',tiaoma='' where spbh='555'")));
+        t.voucher->newVoucher();
+        t.voucher->setText(V::Spmc, QStringLiteral("   "));
+        t.voucher->enterPressed(V::Spmc);
+        QCOMPARE(t.ui.texts(), QStringList{QStringLiteral("查无此商品编号，请重新输入")});
+        QVERIFY(!t.voucher->hasCurrentProduct());
+        t.voucher->enterPressed(V::Hcbc);
+        QCOMPARE(t.lines(), 0);
+    }
 };
 
 QTEST_MAIN(GoodsVoucherTest)

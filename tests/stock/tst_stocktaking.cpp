@@ -271,18 +271,26 @@ private Q_SLOTS:
         QCOMPARE(screen.rows()->count(), listed ? 1 : 0);
     }
 
-    // The grid's columns: both limits, lower first, then the stock.
+    // The grid's columns: the one limit its list compares with, then the stock.
     void alertColumns()
     {
-        QStringList captions;
-        for (const GridColumn& col : StockAlerts::screenSpec().columns)
-            captions << col.caption;
-        QCOMPARE(captions,
-                 (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("商品型号"),
-                              QStringLiteral("商品规格"), QStringLiteral("商品类别"), QStringLiteral("库存下限"),
-                              QStringLiteral("库存上限"), QStringLiteral("现有库存")}));
-        QCOMPARE(StockAlerts::screenSpec().columns.value(5).field, QStringLiteral("kucun2"));
-        QCOMPARE(StockAlerts::screenSpec().columns.value(6).field, QStringLiteral("kucun1"));
+        TestShop shop(true);
+        ScriptedUi ui;
+        StockAlerts screen(ui);
+        QVERIFY(screen.create());
+        for (const bool upper : {false, true}) {
+            screen.setUpperList(upper);
+            QVERIFY(screen.query());
+            QStringList captions;
+            for (const GridColumn& col : screen.spec().columns)
+                captions << col.caption;
+            QCOMPARE(captions,
+                     (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("商品型号"),
+                                  QStringLiteral("商品规格"), QStringLiteral("商品类别"),
+                                  upper ? QStringLiteral("库存上限") : QStringLiteral("库存下限"),
+                                  QStringLiteral("现有库存")}));
+            QCOMPARE(screen.spec().columns.value(5).field, upper ? QStringLiteral("kucun1") : QStringLiteral("kucun2"));
+        }
     }
 
     // Switching the radio button does not search; export before a search fails with a message;

@@ -1,5 +1,6 @@
 #include "accounts/ui/ShiftHandoverWindow.h"
 
+#include "core/TextUtil.h"
 #include "core/ui/FormBuilder.h"
 #include "core/ui/QueryTableModel.h"
 
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +66,23 @@ ShiftHandoverWindow::ShiftHandoverWindow(QWidget* parent) : QDialog(parent), m_u
         button(H::Adjust, QStringLiteral("调整"), [this] { run([this] { m_logic.toggleAdjustment(); }); }));
     buttons->addWidget(button(H::Close, QStringLiteral("关闭"), [this] { reject(); }));
 
+    // The shift's takings by payment method, and the cash that belongs in the drawer.
+    auto* takings = new QGroupBox(QStringLiteral("本班收款（上次交班以来）"), this);
+    takings->setObjectName(QStringLiteral("takings"));
+    auto* takingsLayout = new QVBoxLayout(takings);
+    m_takings = new QTableWidget(0, 3, takings);
+    m_takings->setObjectName(QStringLiteral("fkfsGrid"));
+    m_takings->setAccessibleName(QStringLiteral("本班收款"));
+    m_takings->setHorizontalHeaderLabels({QStringLiteral("收款方式"), QStringLiteral("收款"), QStringLiteral("退款")});
+    m_takings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_takings->setFocusPolicy(Qt::NoFocus);
+    m_takings->verticalHeader()->hide();
+    m_takings->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    takingsLayout->addWidget(m_takings);
+    takingsLayout->addLayout(m_form->build(
+        {field(H::Scjb, QStringLiteral("上次交班时间"), true), field(H::Yyxj, QStringLiteral("钱箱中应有现金"), true)},
+        {}));
+
     // The adjustment panel, hidden at first.
     m_panel = new QGroupBox(QStringLiteral("钱箱金额调整"), this);
     m_panel->setObjectName(QStringLiteral("Panel1"));
@@ -99,10 +118,11 @@ ShiftHandoverWindow::ShiftHandoverWindow(QWidget* parent) : QDialog(parent), m_u
     layout->setSpacing(10);
     layout->addLayout(main);
     layout->addLayout(buttons);
+    layout->addWidget(takings);
     layout->addWidget(m_panel);
     layout->addWidget(auditTitle);
     layout->addWidget(m_audit, 1);
-    resize(680, 560);
+    resize(680, 720);
 
     m_ready = m_logic.create();
     refresh();
@@ -122,6 +142,18 @@ void ShiftHandoverWindow::refresh()
 {
     m_panel->setVisible(m_logic.adjustmentVisible());
     m_auditModel->reset();
+    const QList<ShiftHandover::Takings>& rows = m_logic.takings();
+    m_takings->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList cells{rows[r].method, TextUtil::money(rows[r].sales), TextUtil::money(rows[r].refunds)};
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(Qt::AlignVCenter | (c == 0 ? Qt::AlignLeft : Qt::AlignRight));
+            m_takings->setItem(r, c, item);
+        }
+    }
+    const int rowHeight = m_takings->verticalHeader()->defaultSectionSize();
+    m_takings->setFixedHeight(m_takings->horizontalHeader()->sizeHint().height() + rowHeight * int(rows.size()) + 4);
     m_form->refresh(m_logic);
 }
 

@@ -9,6 +9,7 @@
 
 class FormBuilder;
 class QTableView;
+class QTableWidget;
 class QWidget;
 class QueryTableModel;
 
@@ -36,5 +37,6 @@ private:
     QWidget* m_panel = nullptr;
     QTableView* m_audit = nullptr;
     QueryTableModel* m_auditModel = nullptr;
+    QTableWidget* m_takings = nullptr;
     bool m_ready = false;
 };

@@ -77,6 +77,29 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent), m_ui(this), m
     connect(saveSwitches, &QPushButton::clicked, this, [this] { run([this] { m_logic.saveSwitches(); }); });
     tabs->addTab(page(m_form->build(switches, {}), saveSwitches, tabs), QStringLiteral("版本功能"));
 
+    // The layout of the codes the shop's label scale prints.
+    FormFields scale;
+    {
+        FormField flag;
+        flag.name = SettingsForm::Czbz;
+        flag.label = QStringLiteral("条码标志");
+        flag.hint = QStringLiteral("（2：任意2x；或一对数字，如22）");
+        FormField digits;
+        digits.name = SettingsForm::Czws;
+        digits.label = QStringLiteral("商品编号位数");
+        digits.kind = FormField::Kind::Choice;
+        digits.fixedChoices = {QStringLiteral("5"), QStringLiteral("6")};
+        FormField kind;
+        kind.name = SettingsForm::Czlx;
+        kind.label = QStringLiteral("条码数值");
+        kind.kind = FormField::Kind::Choice;
+        kind.fixedChoices = SystemSettings::scaleKinds();
+        scale << flag << digits << kind;
+    }
+    QPushButton* saveScale = button(SettingsForm::SaveScale, QStringLiteral("存盘"), this);
+    connect(saveScale, &QPushButton::clicked, this, [this] { run([this] { m_logic.saveScale(); }); });
+    tabs->addTab(page(m_form->build(scale, {}), saveScale, tabs), QStringLiteral("称重条码"));
+
     QPushButton* close = button(QStringLiteral("close"), QStringLiteral("关闭"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
@@ -86,7 +109,7 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent), m_ui(this), m
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(bottom);
-    for (QPushButton* b : {saveCompany, saveSwitches})
+    for (QPushButton* b : {saveCompany, saveSwitches, saveScale})
         b->setEnabled(m_ready);
     m_form->refresh(m_logic);
 }

@@ -175,8 +175,20 @@ bool ExportDBGrid(Ui& ui, Query& query, const GridColumns& gridColumns, QString*
         for (const QVector<QVariant>& row : query.rows()) {
             QVector<QVariant> out;
             out.reserve(at.size());
-            for (int i : at)
-                out << (i >= 0 && i < row.size() ? row.at(i) : QVariant());
+            for (int c = 0; c < at.size(); ++c) {
+                const int i = at.at(c);
+                const QVariant v = i >= 0 && i < row.size() ? row.at(i) : QVariant();
+                const GridColumn& column = shown.at(c);
+                // A figure goes out as the grid shows it (7544.52, never 7544.51999999999).
+                if (column.format == GridColumn::Format::Money || column.format == GridColumn::Format::Number) {
+                    const QString shownText = column.display(v);
+                    bool number = false;
+                    const double d = shownText.toDouble(&number);
+                    out << (shownText.isEmpty() ? QVariant() : number ? QVariant(d) : QVariant(shownText));
+                } else {
+                    out << v;
+                }
+            }
             rows << out;
         }
         written = writeWorkbook(fileName, captions, rows, &problem);

@@ -110,13 +110,21 @@ QueryScreenWindow::QueryScreenWindow(const LogicFactory& makeLogic, QWidget* par
             });
         }
     }
-    m_ownControls = m_bar->addSeparator();
-    m_bar->add({QStringLiteral("ToolButton3"), QStringLiteral("查询"), QStyle::SP_FileDialogContentsView,
-                [this] { runQuery(); }, QKeySequence(Qt::Key_F5)});
+    const Tool query{QStringLiteral("ToolButton3"), QStringLiteral("查询"), QStyle::SP_FileDialogContentsView,
+                     [this] { runQuery(); }, QKeySequence(Qt::Key_F5)};
+    if (!spec.queryAfterTools) {
+        m_ownControls = m_bar->addSeparator();
+        m_bar->add(query);
+    }
     m_bar->add({QStringLiteral("ToolButton10"), QStringLiteral("导出"), QStyle::SP_ArrowRight, [this] { exportGrid(); },
                 QKeySequence(Qt::CTRL | Qt::Key_E)});
     m_bar->add({QStringLiteral("ToolButton1"), QStringLiteral("打印"), QStyle::SP_FileDialogDetailedView,
                 [this] { print(); }, QKeySequence(Qt::CTRL | Qt::Key_P)});
+    if (spec.queryAfterTools) {
+        // The screen's own tools go in before this separator, between 打印 and 查询.
+        m_ownControls = m_bar->addSeparator();
+        m_bar->add(query);
+    }
     if (spec.hasChart)
         m_bar->add({QStringLiteral("savechart"), QStringLiteral("保存图表"), QStyle::SP_DialogSaveButton,
                     [this] { saveChart(); }});

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace StockFixture;
@@ -136,6 +137,30 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 < %2").arg(audit->viewport()->width()).arg(columns)));
         // The grid spans the dialog, inside its margins.
         QVERIFY(audit->width() >= window.width() - 40);
+    }
+
+    // The shift's takings by payment method and the cash that belongs in the drawer.
+    void takingsShown()
+    {
+        TestShop shop(true);
+        QVERIFY(shop.exec(QStringLiteral("update boxje set je=800")));
+        QVERIFY(shop.exec(QStringLiteral("insert into xiaoshoud(djbh,hjje,zhje,rq,sj,fkfs,lkje,zhaoje) values"
+                                         "('XS01202403050001',120,120,'2024-03-05','10:00:00','现金',200,80),"
+                                         "('XS01202403050002',75.5,75.5,'2024-03-05','10:30:00','银行卡',75.5,0)")));
+        QVERIFY(shop.exec(QStringLiteral("insert into xiaoshoudth(djbh,hjje,zhje,rq,sj,fkfs,lkje,zhaoje) values"
+                                         "('XT01202403050001',20,20,'2024-03-05','11:00:00','现金',20,0)")));
+        ShiftHandoverWindow window;
+        window.show();
+        auto* grid = window.findChild<QTableWidget*>(QStringLiteral("fkfsGrid"));
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 2);
+        QStringList rows;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            rows << grid->item(r, 0)->text() + QLatin1Char(' ') + grid->item(r, 1)->text() + QLatin1Char(' ') +
+                        grid->item(r, 2)->text();
+        QCOMPARE(rows, (QStringList{QStringLiteral("现金 120.00 20.00"), QStringLiteral("银行卡 75.50 0.00")}));
+        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("yyxj"))->text(), QStringLiteral("724.50"));
+        QVERIFY(window.findChild<QLineEdit*>(QStringLiteral("yyxj"))->isReadOnly());
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <memory>
@@ -53,7 +54,8 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("1001"));
         QCOMPARE(grid->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("库存下限"));
-        QCOMPARE(grid->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("现有库存"));
+        QCOMPARE(grid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("现有库存"));
+        QCOMPARE(grid->model()->columnCount(), 7);
 
         // Switching to 上限 lists nothing new until 查询.
         upper->click();
@@ -61,12 +63,36 @@ private Q_SLOTS:
         screen->button(QStringLiteral("ToolButton3"))->click();
         QCOMPARE(screen->grid()->model()->rowCount(), 1);
         QCOMPARE(screen->grid()->model()->index(0, 0).data().toString(), QStringLiteral("1003"));
+        QCOMPARE(screen->grid()->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("库存上限"));
+        QCOMPARE(screen->grid()->model()->columnCount(), 7);
 
         const QString book = shop.file(QStringLiteral("alerts.xlsx"));
         ui.fileNames << book;
         screen->button(QStringLiteral("ToolButton10"))->click();
         QCOMPARE(ui.lastText(), QStringLiteral("导出成功"));
         QVERIFY(QFileInfo(book).size() > 0);
+    }
+
+    // The tool bar reads 导出, 打印, 下限, 上限, 查询, 关闭.
+    void toolBarOrder()
+    {
+        TestShop shop(true);
+        ScriptedUi ui;
+        std::unique_ptr<QWidget> window(StockScreens::openStockAlerts(nullptr, &ui));
+        auto* bar = window->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+        QVERIFY(bar);
+        QStringList order;
+        for (QAction* action : bar->actions()) {
+            QWidget* w = bar->widgetForAction(action);
+            if (auto* button = qobject_cast<QToolButton*>(w)) {
+                order << button->text();
+            } else if (w) {
+                for (QRadioButton* radio : w->findChildren<QRadioButton*>())
+                    order << radio->text();
+            }
+        }
+        QCOMPARE(order, (QStringList{QStringLiteral("导出"), QStringLiteral("打印"), QStringLiteral("下限"),
+                                     QStringLiteral("上限"), QStringLiteral("查询"), QStringLiteral("关闭")}));
     }
 };
 
