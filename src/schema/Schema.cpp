@@ -19,9 +19,9 @@ QList<Column> productCopyColumns()
 
 QList<Column> goodsHeader()
 {
-    return {c("ID", "auto"),         c("djbh", "text(16)"),   c("rq", "text(10)"),    c("sj", "text(8)"),
-            c("gysmc", "text(50)"),  c("zdy", "text(12)"),    c("zhekou", "double"),  c("hjje", "double"),
-            c("zkje", "double"),     c("hkje", "double"),     c("qkje", "double")};
+    return {c("ID", "auto"),        c("djbh", "text(16)"), c("rq", "text(10)"),   c("sj", "text(8)"),
+            c("gysmc", "text(50)"), c("zdy", "text(12)"),  c("zhekou", "double"), c("hjje", "double"),
+            c("zkje", "double"),    c("hkje", "double"),   c("qkje", "double")};
 }
 
 QList<Column> goodsLine()
@@ -34,18 +34,18 @@ QList<Column> goodsLine()
 
 QList<Column> salesHeader()
 {
-    return {c("ID", "auto"),        c("djbh", "text(16)"),  c("hjje", "double"),   c("zhje", "double"),
-            c("hjcb", "double"),    c("qkje", "double"),    c("hkje", "double"),   c("gh", "text(2)"),
-            c("xm", "text(12)"),    c("rq", "text(10)"),    c("sj", "text(8)"),    c("khbh", "text(3)"),
-            c("khmc", "text(10)"),  c("ckbh", "text(255)"), c("ckmc", "text(20)"), c("hjsl", "double"),
-            c("lkje", "double"),    c("zhaoje", "double"),  c("fkfs", "text(20)"), c("jsbz", "smallint")};
+    return {c("ID", "auto"),       c("djbh", "text(16)"),  c("hjje", "double"),   c("zhje", "double"),
+            c("hjcb", "double"),   c("qkje", "double"),    c("hkje", "double"),   c("gh", "text(2)"),
+            c("xm", "text(12)"),   c("rq", "text(10)"),    c("sj", "text(8)"),    c("khbh", "text(3)"),
+            c("khmc", "text(10)"), c("ckbh", "text(255)"), c("ckmc", "text(20)"), c("hjsl", "double"),
+            c("lkje", "double"),   c("zhaoje", "double"),  c("fkfs", "text(20)"), c("jsbz", "smallint")};
 }
 
 QList<Column> salesLine()
 {
     QList<Column> cols{c("ID", "auto")};
     cols << productCopyColumns();
-    cols << QList<Column>{c("sl", "double"),       c("sale1", "decimal"),  c("zhekou", "double"),
+    cols << QList<Column>{c("sl", "double"),       c("sale1", "decimal"),   c("zhekou", "double"),
                           c("jine", "double"),     c("zhekouje", "double"), c("rq", "text(10)"),
                           c("beizhu", "text(50)"), c("djbh", "text(16)")};
     return cols;
@@ -57,19 +57,20 @@ QList<Table> buildTables()
     t << Table{QStringLiteral("splb"), {c("lbbh", "text(2)"), c("lbmc", "text(20)")}};
     t << Table{QStringLiteral("spjl"), {c("jlbh", "text(2)"), c("jlmc", "text(20)")}};
     t << Table{QStringLiteral("gysxx"), {c("gysbh", "text(3)"), c("gysmc", "text(50)")}};
-    t << Table{QStringLiteral("ckinfo"),
-               {c("ID", "auto"), c("ckbh", "text(2)"), c("ckmc", "text(20)"), c("ckdz", "text(30)"), c("fzr", "text(20)")}};
+    t << Table{
+        QStringLiteral("ckinfo"),
+        {c("ID", "auto"), c("ckbh", "text(2)"), c("ckmc", "text(20)"), c("ckdz", "text(30)"), c("fzr", "text(20)")}};
 
     QList<Column> spinfo = productCopyColumns();
-    spinfo << QList<Column>{c("jinjia", "decimal"),   c("sale1", "decimal"),  c("sale2", "decimal"),
-                            c("sale3", "decimal"),    c("kucun1", "integer"), c("kucun2", "integer"),
+    spinfo << QList<Column>{c("jinjia", "decimal"),    c("sale1", "decimal"),  c("sale2", "decimal"),
+                            c("sale3", "decimal"),     c("kucun1", "integer"), c("kucun2", "integer"),
                             c("changjia", "text(30)"), c("pinma", "text(10)"), c("tiaoma", "text(20)"),
-                            c("beizhu", "text(50)"),  c("qita", "text(50)"),  c("wbma", "text(10)")};
+                            c("beizhu", "text(50)"),   c("qita", "text(50)"),  c("wbma", "text(10)")};
     t << Table{QStringLiteral("spinfo"), spinfo};
 
     QList<Column> kucun{c("ID", "auto")};
     kucun << productCopyColumns();
-    kucun << QList<Column>{c("jinjia", "double"),  c("sl", "double"),   c("shoujia", "double"), c("jine", "double"),
+    kucun << QList<Column>{c("jinjia", "double"),   c("sl", "double"),    c("shoujia", "double"), c("jine", "double"),
                            c("beizhu", "text(20)"), c("gys", "text(50)"), c("ckmc", "text(20)")};
     t << Table{QStringLiteral("kucun"), kucun};
 
@@ -157,13 +158,21 @@ QStringList indexStatements()
           << QStringLiteral("create index ix_%1_day on %1(substr(djbh,5,8))").arg(t)
           << QStringLiteral("create index ix_%1_rq on %1(rq)").arg(t);
     }
-    for (const char* l : {"jinhuodanrecord", "jinhuodanrecordth", "jinhuodanrecordbf", "xiaoshoudrecord",
-                          "xiaoshoudrecordth"}) {
+    for (const char* l :
+         {"jinhuodanrecord", "jinhuodanrecordth", "jinhuodanrecordbf", "xiaoshoudrecord", "xiaoshoudrecordth"}) {
         const QString t = QString::fromLatin1(l);
         s << QStringLiteral("create index ix_%1_djbh on %1(djbh)").arg(t)
           << QStringLiteral("create index ix_%1_rq on %1(rq)").arg(t);
     }
     s << QStringLiteral("create index ix_xjls_rq on xjls(rq)");
+    return s;
+}
+
+QStringList uniqueVoucherNumbers()
+{
+    QStringList s;
+    for (const char* h : {"jinhuodan", "jinhuodanth", "jinhuodanbf", "xiaoshoud", "xiaoshoudth"})
+        s << QStringLiteral("create unique index if not exists ux_%1_djbh on %1(djbh)").arg(QString::fromLatin1(h));
     return s;
 }
 
@@ -196,6 +205,9 @@ const QList<QStringList>& migrations()
                           {c("ID", "auto"), c("sj", "datetime"), c("rq", "text(10)"), c("czy", "text(12)"),
                            c("lx", "text(10)"), c("yje", "currency"), c("xje", "currency"), c("yy", "text(50)")}})
              .replace(QStringLiteral("create table "), QStringLiteral("create table if not exists "))},
+        // Version 5: a voucher number belongs to one voucher. Every till draws its own numbers,
+        // and this is the last guard when two draws meet anyway (the later one draws again).
+        uniqueVoucherNumbers(),
     };
     return list;
 }
@@ -253,9 +265,49 @@ int currentVersion()
     return 1 + int(migrations().size());
 }
 
+namespace {
+
+// The schema version lives in the file's header on SQLite (user_version) and in the one-row
+// table pos_version on the server.
+const QString kVersionTable = QStringLiteral("pos_version");
+
+bool writeVersion(DbConnection& db, int version)
+{
+    if (db.isServer())
+        return db.exec(QStringLiteral("update %1 set version = %2").arg(kVersionTable).arg(version));
+    return db.exec(QStringLiteral("pragma user_version = %1").arg(version));
+}
+
+// What the server needs before the tables: the case-insensitive comparison SQLite calls nocase
+// (the schema's lookups say "collate nocase"), and the version table with its one row.
+bool prepareEngine(DbConnection& db)
+{
+    if (!db.isServer())
+        return true;
+    return db.exec(QStringLiteral("create collation if not exists nocase "
+                                  "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)")) &&
+           db.exec(QStringLiteral("create table %1 (version integer not null)").arg(kVersionTable)) &&
+           db.exec(QStringLiteral("insert into %1(version) values(0)").arg(kVersionTable));
+}
+
+} // namespace
+
 int fileVersion(DbConnection& db)
 {
     Query q(db);
+    if (db.isServer()) {
+        // Asked without touching a table that may be missing: a failed statement would spoil
+        // the transaction around it.
+        q.setSql(QStringLiteral("select count(*) as n from information_schema.tables "
+                                "where table_schema = current_schema() and table_name = :T"));
+        q.bind(QStringLiteral("T"), kVersionTable);
+        if (!q.open() || q.integer(QStringLiteral("n")) == 0)
+            return -1;
+        q.setSql(QStringLiteral("select version from %1").arg(kVersionTable));
+        if (!q.open() || q.isEmpty())
+            return -1;
+        return q.integer(QStringLiteral("version"));
+    }
     q.setSql(QStringLiteral("pragma user_version"));
     if (!q.open() || q.isEmpty())
         return -1;
@@ -265,6 +317,8 @@ int fileVersion(DbConnection& db)
 bool create(DbConnection& db, QString* error)
 {
     const bool ok = db.transaction([&] {
+        if (!prepareEngine(db))
+            return false;
         for (const Table& t : tables()) {
             if (!db.exec(createStatement(t)))
                 return false;
@@ -279,7 +333,7 @@ bool create(DbConnection& db, QString* error)
                     return false;
             }
         }
-        return db.exec(QStringLiteral("pragma user_version = %1").arg(currentVersion()));
+        return writeVersion(db, currentVersion());
     });
     if (!ok && error)
         *error = db.lastError();
@@ -291,12 +345,16 @@ bool migrate(DbConnection& db, QString* error)
     int version = fileVersion(db);
     if (version < 1) {
         if (error)
-            *error = QStringLiteral("数据库文件不是本系统的数据库：%1").arg(db.file());
+            *error = (db.isServer() ? QStringLiteral("数据库不是本系统的数据库：%1")
+                                    : QStringLiteral("数据库文件不是本系统的数据库：%1"))
+                         .arg(db.target().description());
         return false;
     }
     if (version > currentVersion()) {
         if (error)
-            *error = QStringLiteral("数据库文件的版本（%1）比本程序新（%2），请使用新版本的程序").arg(version).arg(currentVersion());
+            *error = QStringLiteral("数据库文件的版本（%1）比本程序新（%2），请使用新版本的程序")
+                         .arg(version)
+                         .arg(currentVersion());
         return false;
     }
     while (version < currentVersion()) {
@@ -306,7 +364,7 @@ bool migrate(DbConnection& db, QString* error)
                 if (!db.exec(s))
                     return false;
             }
-            return db.exec(QStringLiteral("pragma user_version = %1").arg(version + 1));
+            return writeVersion(db, version + 1);
         });
         if (!ok) {
             if (error)

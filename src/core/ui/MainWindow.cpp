@@ -161,6 +161,12 @@ void MainWindow::buildStatusBar()
     m_makerPanel = panel(QStringLiteral("makerPanel"), MainMenu::makerPanelText());
     m_userPanel = panel(QStringLiteral("userPanel"), MainMenu::userPanelText(LoginUser::name()));
     m_hintPanel = panel(QStringLiteral("hintPanel"), QString());
+    // Which books and which till, for whoever looks after several tills.
+    auto* database = new QLabel(MainMenu::databasePanelText(), this);
+    database->setObjectName(QStringLiteral("databasePanel"));
+    database->setFrameShape(QFrame::StyledPanel);
+    database->setFrameShadow(QFrame::Sunken);
+    statusBar()->addWidget(database, 1);
     statusBar()->setSizeGripEnabled(false);
 }
 
@@ -241,8 +247,7 @@ void MainWindow::openChild(QWidget* screen)
 {
     screen->setAttribute(Qt::WA_DeleteOnClose);
     // No system menu and no close box: a list screen is left through its own 关闭 button.
-    QMdiSubWindow* sub =
-        m_area->addSubWindow(screen, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QMdiSubWindow* sub = m_area->addSubWindow(screen, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(screen->windowTitle());
     // A screen that closes itself takes its frame with it.
