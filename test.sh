@@ -21,13 +21,13 @@ if [ "${POS_SERVER_TESTS:-1}" != 0 ]; then
     if pos_test_server_start; then
         echo "Server edition: the database tests again against PostgreSQL ($POS_TEST_SERVER_DIR)"
         POS_DATABASE="$POS_TEST_SERVER_URI" QT_QPA_PLATFORM=offscreen \
-            ctest --output-on-failure --timeout 600 -L database "$@" || status=$?
+            ctest --output-on-failure --timeout 600 -L '^database$' "$@" || status=$?
     else
         echo "The throwaway PostgreSQL server did not start" >&2
         status=1
     fi
     pos_test_server_stop
     echo "Not yet run against the server (see tests/CMakeLists.txt for what remains):"
-    ctest -N -L database-pending | sed -n 's/^ *Test *#[0-9]*: /    /p'
+    ctest -N -L '^database-pending$' | sed -n 's/^ *Test *#[0-9]*: /    /p'
 fi
 exit $status
