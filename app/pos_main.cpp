@@ -1,5 +1,6 @@
 // The till: checks the database, shows the splash, opens the main window and asks for the login.
 
+#include "core/DatabaseTarget.h"
 #include "core/DbConnection.h"
 #include "core/LoginUser.h"
 #include "core/ProgramFolder.h"
@@ -71,6 +72,20 @@ void chooseFont(QApplication& app)
 // the write-ahead journal and upgrades it) when it is this program's database and may be written.
 bool checkDatabase()
 {
+    if (DatabaseTarget::current().server) {
+        // The server edition: the shop's database on the server, made by pos-setup --server.
+        DbConnection db;
+        if (!db.open()) {
+            fail(db.lastError());
+            return false;
+        }
+        QString error;
+        if (!Schema::migrate(db, &error)) {
+            fail(QStringLiteral("%1 无法升级到本程序的版本：\n%2").arg(db.target().description(), error));
+            return false;
+        }
+        return true;
+    }
     const QString file = ProgramFolder::databaseFile();
     const QString native = QDir::toNativeSeparators(file);
     const QString problem = DatabaseCheck::problem(file);
@@ -93,6 +108,19 @@ bool checkDatabase()
 
 bool databaseExists()
 {
+    const DatabaseTarget target = DatabaseTarget::current();
+    if (target.server) {
+        if (!target.error.isEmpty()) {
+            fail(target.error);
+            return false;
+        }
+        QString tillError;
+        if (Till::number(&tillError) == 0) {
+            fail(tillError);
+            return false;
+        }
+        return true;
+    }
     const QString file = ProgramFolder::databaseFile();
     if (QFileInfo::exists(file))
         return true;
@@ -137,7 +165,8 @@ int main(int argc, char* argv[])
 
     if (!databaseExists())
         return 1;
-    // One till per shop: a second copy on the same shop would draw the same voucher numbers.
+    // One program per till: a second copy on the same till would draw the same voucher numbers.
+    // On a server this is also the first connection, so an unreachable server is reported here.
     ShopLock lock;
     if (!lock.acquire()) {
         fail(lock.error());

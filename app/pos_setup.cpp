@@ -3,6 +3,7 @@
 #include "admin/DatabaseBackup.h"
 #include "admin/DemoTrading.h"
 #include "core/Clock.h"
+#include "core/DatabaseTarget.h"
 #include "core/ProgramFolder.h"
 #include "core/ShopLock.h"
 #include "schema/Setup.h"
@@ -18,13 +19,37 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+
+    // --server URI: the shop goes into that PostgreSQL database, as POS_DATABASE would say; every
+    // step below (the demonstration's trading too) then works on it.
+    if (const int at = int(args.indexOf(QStringLiteral("--server"))); at >= 0) {
+        const QString uri = args.value(at + 1);
+        if (at + 1 >= args.size() || !DatabaseTarget::isUri(uri)) {
+            err << "pos-setup: --server 需要一个 PostgreSQL 连接地址，例如 postgresql://用户:密码@主机:5432/数据库"
+                   "（用 --help 查看用法）\n";
+            return 2;
+        }
+        qputenv("POS_DATABASE", uri.toUtf8());
+        args.remove(at, 2);
+    }
+    const DatabaseTarget target = DatabaseTarget::current();
+    if (target.server && !target.error.isEmpty()) {
+        err << "pos-setup: " << target.error << "\n";
+        return 2;
+    }
 
     // Backup and restore, for a nightly job and for getting a shop back.
     if (!args.isEmpty() && (args.first() == QLatin1String("--backup") || args.first() == QLatin1String("--restore"))) {
         if (args.size() != 2 || args.at(1).isEmpty()) {
             err << "pos-setup: " << args.first() << " 需要一个文件名（用 --help 查看用法）\n";
             return 2;
+        }
+        if (target.server) {
+            err << "pos-setup: " << target.description()
+                << " 是服务器上的数据库，本程序的备份和恢复只用于数据库文件 pos.mdb；请用 PostgreSQL 的 pg_dump 和 "
+                   "pg_restore。没有做任何改动。\n";
+            return 1;
         }
         const QString database = ProgramFolder::databaseFile();
         const QString file = QFileInfo(args.at(1)).absoluteFilePath();
@@ -64,13 +89,18 @@ int main(int argc, char* argv[])
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            out << "用法: pos-setup [--demo [--history 天数]]\n"
+            out << "用法: pos-setup [--server 地址] [--demo [--history 天数]]\n"
                    "      pos-setup --backup 文件\n"
                    "      pos-setup --restore 文件\n"
                    "\n"
                    "在程序文件夹中建立收银系统的数据库文件 pos.mdb：全部数据表、系统设置、\n"
                    "钱箱、积分基数和管理员用户 001。\n"
                    "\n"
+                   "  --server 地址\n"
+                   "           在 PostgreSQL 服务器的一个空数据库中建立本店（多台收银机共用），\n"
+                   "           地址写作 postgresql://用户:密码@主机:端口/数据库；也可以用环境变量\n"
+                   "           POS_DATABASE 或程序文件夹中 pos.ini 的 database/url 指定。已经有\n"
+                   "           数据表的数据库不会被改动。\n"
                    "  --demo   另外加入一个演示超市：商品类别、计量单位、供应商、仓库、\n"
                    "           几十种日常商品（价格、条形码、拼音码、库存）、一位会员和\n"
                    "           收银员 002。\n"
@@ -121,11 +151,11 @@ int main(int argc, char* argv[])
 
     // A new shop's folder (POS_HOME) need not exist yet: it is made, with its parents.
     const QString folder = ProgramFolder::path();
-    if (!QDir().mkpath(folder)) {
+    if (!target.server && !QDir().mkpath(folder)) {
         err << "pos-setup: 无法建立程序文件夹 " << QDir::toNativeSeparators(folder) << "\n";
         return 1;
     }
-    const QString file = ProgramFolder::databaseFile();
+    const QString file = target.server ? target.uri : ProgramFolder::databaseFile();
     QString error;
     if (!Setup::createDatabase(file, options, &error)) {
         err << "pos-setup: " << error << "\n";
@@ -148,11 +178,12 @@ int main(int argc, char* argv[])
             if (!hadBill)
                 QFile::remove(bill);
             err << "pos-setup: 演示超市的营业记录没有建成：" << error << "\n"
-                << "没有留下数据库文件 " << QDir::toNativeSeparators(file) << "。\n";
+                << (target.server ? "已经删除 " + target.description() + " 中建立的数据表。\n"
+                                  : "没有留下数据库文件 " + QDir::toNativeSeparators(file) + "。\n");
             return 1;
         }
     }
-    out << "已建立数据库 " << QDir::toNativeSeparators(file) << (options.demo ? "（含演示数据）" : "") << "\n";
+    out << "已建立数据库 " << target.description() << (options.demo ? "（含演示数据）" : "") << "\n";
     if (historyDays > 0)
         out << "演示超市已营业 " << historyDays << " 天（到昨天为止）。\n";
     out << "登录用户编号: " << Setup::adminNumber() << "  密码: " << Setup::adminPassword() << "\n";

@@ -5,7 +5,8 @@ POS_PACKAGES="cmake ninja-build g++ pkg-config
   libxlsxwriter-dev libzint-dev qt6-charts-dev libqt6opengl6-dev libicu-dev ccache
   espeak-ng fonts-noto-cjk fonts-arphic-uming
   qt6-translations-l10n
-  poppler-utils unzip xvfb xauth"
+  poppler-utils unzip xvfb xauth
+  postgresql-15 libqt6sql6-psql"
 
 pos_install_packages() {
     local missing=()

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -178,13 +179,13 @@ QVariant columnValue(sqlite3_stmt* st, int c)
 // DbConnection
 
 DbConnection::DbConnection()
-    : DbConnection(ProgramFolder::databaseFile())
+    : m_target(DatabaseTarget::current()), m_file(m_target.server ? m_target.uri : m_target.file),
+      m_name(nextConnectionName())
 {
 }
 
-DbConnection::DbConnection(const QString& file)
-    : m_file(file)
-    , m_name(nextConnectionName())
+DbConnection::DbConnection(const QString& fileOrUri)
+    : m_target(DatabaseTarget::fromText(fileOrUri)), m_file(fileOrUri), m_name(nextConnectionName())
 {
 }
 
@@ -224,12 +225,88 @@ QString DbConnection::fileProblem(const QString& file)
     return QString();
 }
 
+namespace {
+
+// The driver's reason a server refused or could not be reached, in the program's own words,
+// followed by the engine's text.
+QString connectReason(const QString& engine)
+{
+    struct Known {
+        const char* pattern;
+        const char* text;
+    };
+    static const Known known[] = {
+        {"Connection refused", "服务器没有在运行，或不接受这个端口的连接"},
+        {"No such file or directory", "服务器没有在运行（找不到它的连接）"},
+        {"timeout expired", "连接超时，服务器没有回应"},
+        {"could not translate host name", "找不到这个主机名"},
+        {"Name or service not known", "找不到这个主机名"},
+        {"password authentication failed", "用户名或密码不对"},
+        {"no password supplied", "需要密码"},
+        {"does not exist", "用户或数据库不存在"},
+        {"no pg_hba.conf entry", "服务器不允许本机连接"},
+        {"too many clients", "服务器的连接数已满"},
+        {"the database system is starting up", "服务器正在启动"},
+        {"the database system is shutting down", "服务器正在关闭"},
+    };
+    for (const Known& k : known) {
+        if (engine.contains(QLatin1String(k.pattern), Qt::CaseInsensitive))
+            return QString::fromUtf8(k.text) + QStringLiteral("\n") + engine;
+    }
+    return engine;
+}
+
+} // namespace
+
+bool DbConnection::openServer()
+{
+    if (!m_target.error.isEmpty()) {
+        m_error = m_target.error;
+        return false;
+    }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        m_error = QStringLiteral("本机没有 PostgreSQL 的数据库驱动，无法连接服务器 %1（请安装软件包 libqt6sql6-psql）")
+                      .arg(m_target.hostText());
+        return false;
+    }
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    m_db.setHostName(m_target.host);
+    m_db.setPort(m_target.port);
+    m_db.setDatabaseName(m_target.databaseName);
+    m_db.setUserName(m_target.user);
+    m_db.setPassword(m_target.password);
+    // A server that does not answer is reported after a few seconds, not after minutes.
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    if (!m_db.open()) {
+        m_engineError = engineText(m_db.lastError());
+        m_error = QStringLiteral("无法连接数据库服务器 %1（数据库 %2）：%3")
+                      .arg(m_target.hostText(), m_target.databaseName, connectReason(m_engineError));
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        return false;
+    }
+    // The server's notices (an index that exists already) are not the person's business. Work
+    // that switched waiting for the disk off (see setCommitsWaitForDisk) commits without it.
+    if (!exec(QStringLiteral("set client_min_messages to warning")) ||
+        (!g_commitsWaitForDisk && !exec(QStringLiteral("set synchronous_commit to off")))) {
+        const QString err = m_error;
+        close();
+        m_error = err;
+        return false;
+    }
+    ConnectionRegistry::opened(this);
+    return true;
+}
+
 bool DbConnection::openWith(bool create)
 {
     if (isOpen())
         return true;
     m_error.clear();
     m_engineError.clear();
+    // The server edition's database is made by the server's administrator; set-up only fills it.
+    if (m_target.server)
+        return openServer();
     // The engine would turn an empty file into a new database and write its journal setting
     // into a foreign file's header: such a file is refused untouched.
     // Only while no other connection of the process has the file open: closing any other handle
@@ -317,7 +394,7 @@ DbConnection::Prepared* DbConnection::prepared(const QString& sql)
     if (m_prepared.size() >= kMaxPrepared)
         m_prepared.clear();
     auto p = std::make_shared<Prepared>();
-    p->translated = SqlDialect::translate(sql);
+    p->translated = SqlDialect::translate(sql, engine());
     if (sqlite3* handle = sqliteHandle(m_db)) {
         const QString& text = p->translated.sql;
         const void* tail = nullptr;
@@ -355,6 +432,26 @@ DbConnection::Prepared* DbConnection::prepared(const QString& sql)
 
 bool DbConnection::exec(const QString& sql)
 {
+    if (m_target.server) {
+        // The server prepares only queries: transaction control and the schema run directly.
+        if (!isOpen()) {
+            if (m_error.isEmpty())
+                m_error = QStringLiteral("数据库没有打开");
+            return false;
+        }
+        // SQLite's tuning pragmas (memory maps, checkpoints) have nothing to do on a server.
+        if (sql.trimmed().startsWith(QLatin1String("pragma"), Qt::CaseInsensitive))
+            return true;
+        const QString text = SqlDialect::translate(SqlDialect::ddl(sql), engine()).sql;
+        if (m_observer)
+            m_observer(text, {});
+        QSqlQuery q(m_db);
+        if (!q.exec(text)) {
+            setError(engineText(q.lastError()));
+            return false;
+        }
+        return true;
+    }
     Prepared* p = prepared(sql);
     if (!p)
         return false;
@@ -389,7 +486,7 @@ bool DbConnection::transaction(const std::function<bool()>& body)
             m_txFailed = true;
         return ok;
     }
-    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!exec(m_target.server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     m_txDepth = 1;
     m_txFailed = false;
@@ -418,8 +515,115 @@ bool DbConnection::transaction(const std::function<bool()>& body)
 // ---------------------------------------------------------------------------------------------
 // SqlDialect
 
-SqlDialect::Translated SqlDialect::translate(const QString& sql)
+namespace {
+
+// Words after which a name that follows a subquery's closing parenthesis is not its name.
+bool isClauseWord(QStringView word)
 {
+    static const char* const words[] = {"where",     "group",   "order", "limit", "offset", "union", "except",
+                                        "intersect", "having",  "join",  "left",  "right",  "inner", "outer",
+                                        "cross",     "natural", "on",    "using", "window", "for"};
+    for (const char* w : words) {
+        if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// PostgreSQL wants a name for every subquery in from ("select … from (select …) where …");
+// SQLite does not. Literals and quoted names are skipped; the sql has no comments left that
+// hold parentheses that matter.
+QString nameSubqueries(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QVector<bool> named; // per open parenthesis: whether it opens a subquery in from
+    QString lastWord;
+    int counter = 0;
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c)))
+                j += sql[j] == c ? 2 : 1;
+            const int end = std::min(j + 1, n);
+            out += QStringView(sql).mid(i, end - i);
+            lastWord.clear();
+            i = end;
+            continue;
+        }
+        if (isIdentStart(c)) {
+            int j = i;
+            while (j < n && isIdentChar(sql[j]))
+                ++j;
+            lastWord = sql.mid(i, j - i);
+            out += lastWord;
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            named.push_back(lastWord.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0 ||
+                            lastWord.compare(QLatin1String("join"), Qt::CaseInsensitive) == 0);
+            out += c;
+            lastWord.clear();
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char(')')) {
+            out += c;
+            ++i;
+            const bool subquery = !named.isEmpty() && named.takeLast();
+            if (subquery) {
+                int k = i;
+                while (k < n && sql[k].isSpace())
+                    ++k;
+                int e = k;
+                while (e < n && isIdentChar(sql[e]))
+                    ++e;
+                const QStringView next = QStringView(sql).mid(k, e - k);
+                if (next.isEmpty() || isClauseWord(next))
+                    out += QStringLiteral(" as q%1").arg(++counter);
+            }
+            lastWord.clear();
+            continue;
+        }
+        if (!c.isSpace())
+            lastWord.clear();
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+} // namespace
+
+QString SqlDialect::ddl(const QString& sqliteStatement)
+{
+    const QString head = sqliteStatement.trimmed().left(12).toLower();
+    const bool create = head.startsWith(QLatin1String("create table"));
+    if (!create && !head.startsWith(QLatin1String("alter table")))
+        return sqliteStatement;
+    QString s = sqliteStatement;
+    // The schema writes its types in capitals; column names are lower case.
+    s.replace(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
+              QStringLiteral("bigint generated by default as identity primary key"));
+    // Byte order as in SQLite; nocase is the server's case-insensitive collation (see Schema).
+    s.replace(QRegularExpression(QStringLiteral("\\bTEXT COLLATE NOCASE\\b")), QStringLiteral("text collate nocase"));
+    s.replace(QRegularExpression(QStringLiteral("\\bTEXT\\b")), QStringLiteral("text collate \"C\""));
+    s.replace(QRegularExpression(QStringLiteral("\\bREAL\\b")), QStringLiteral("double precision"));
+    if (create) {
+        static const QRegularExpression strictEnd(QStringLiteral("\\)\\s*strict\\s*$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        s.replace(strictEnd, QStringLiteral(",\n    rowid bigint generated by default as identity\n)"));
+    }
+    return s;
+}
+
+SqlDialect::Translated SqlDialect::translate(const QString& sql, Engine engine)
+{
+    const bool pg = engine == Engine::PostgreSQL;
     Translated out;
     out.sql.reserve(sql.size());
     const int n = int(sql.size());
@@ -478,8 +682,15 @@ SqlDialect::Translated SqlDialect::translate(const QString& sql)
             int k = j;
             while (k < n && sql[k].isSpace())
                 ++k;
-            if (!qualified && k < n && sql[k] == QLatin1Char('(') && word.compare(u"mid", Qt::CaseInsensitive) == 0)
+            const bool call = !qualified && k < n && sql[k] == QLatin1Char('(');
+            if (call && word.compare(u"mid", Qt::CaseInsensitive) == 0)
                 out.sql += QStringLiteral("substr");
+            else if (pg && call && word.compare(u"ifnull", Qt::CaseInsensitive) == 0)
+                out.sql += QStringLiteral("coalesce");
+            else if (pg && !qualified && word.compare(u"like", Qt::CaseInsensitive) == 0)
+                // The server's like cannot use the case-insensitive collation of a column
+                // (pinma); its left side compares bytes, without regard to case as in SQLite.
+                out.sql += QStringLiteral("collate \"C\" ilike");
             else
                 out.sql += word;
             i = j;
@@ -488,16 +699,15 @@ SqlDialect::Translated SqlDialect::translate(const QString& sql)
         out.sql += c;
         ++i;
     }
+    if (pg && out.sql.contains(QLatin1Char('(')))
+        out.sql = nameSubqueries(out.sql);
     return out;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Query
 
-Query::Query(DbConnection& db)
-    : m_conn(db)
-{
-}
+Query::Query(DbConnection& db) : m_conn(db) {}
 
 void Query::close()
 {
@@ -570,6 +780,18 @@ bool Query::run(bool select)
         m_engineError = m_error;
         m_conn.m_error = m_error;
         return false;
+    }
+    if (m_conn.isServer() && m_params.isEmpty()) {
+        // The server prepares queries only; a schema statement runs directly.
+        static const QRegularExpression query(QStringLiteral("^\\s*(select|insert|update|delete|with|values)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (!query.match(sql()).hasMatch()) {
+            if (m_conn.exec(sql()))
+                return true;
+            m_error = m_conn.lastError();
+            m_engineError = m_conn.engineError();
+            return false;
+        }
     }
     DbConnection::Prepared* p = m_conn.prepared(sql());
     if (!p) {
@@ -660,7 +882,10 @@ bool Query::run(bool select)
         m_open = true;
     } else {
         m_rowsAffected = q.numRowsAffected();
-        m_lastInsertId = q.lastInsertId();
+        // The server's driver asks for it with a statement of its own, which fails after a
+        // table without a sequence and so spoils the transaction; nothing on the server reads it.
+        if (!m_conn.isServer())
+            m_lastInsertId = q.lastInsertId();
         if (select) {
             // A select that returned no result set: treat it as an empty open query.
             m_open = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DatabaseTarget.h"
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -9,8 +11,14 @@
 #include <functional>
 #include <memory>
 
-// One screen's own connection to pos.mdb. Every screen opens one when it is created and
-// closes it when it closes; several connections of the process share the file at once.
+namespace SqlDialect {
+// The engines the statements run on: the file edition's SQLite, the server edition's PostgreSQL.
+enum class Engine { SQLite, PostgreSQL };
+} // namespace SqlDialect
+
+// One screen's own connection to the shop's database: pos.mdb, or the shop's database on a
+// PostgreSQL server (see DatabaseTarget). Every screen opens one when it is created and closes
+// it when it closes; several connections of the process share the database at once.
 // Statements are prepared once per connection and kept, keyed by their text, so a scan at the
 // till does not compile the same few statements again and again.
 class DbConnection {
@@ -19,10 +27,11 @@ public:
     // placeholders) and the values bound to it, in order. The benchmark replays them.
     using StatementObserver = std::function<void(const QString& sql, const QVariantList& values)>;
 
-    // The database file in the program folder.
+    // The shop's database: the server POS_DATABASE or pos.ini names, else pos.mdb in the
+    // program folder.
     DbConnection();
-    // Another file (set-up, backup checks, tests).
-    explicit DbConnection(const QString& file);
+    // Another file, or a server database by its postgresql:// URI (set-up, backup checks, tests).
+    explicit DbConnection(const QString& fileOrUri);
     ~DbConnection();
 
     DbConnection(const DbConnection&) = delete;
@@ -36,7 +45,14 @@ public:
     void close();
     bool isOpen() const;
 
+    // The file, or the server database's URI.
     QString file() const { return m_file; }
+    const DatabaseTarget& target() const { return m_target; }
+    bool isServer() const { return m_target.server; }
+    SqlDialect::Engine engine() const
+    {
+        return m_target.server ? SqlDialect::Engine::PostgreSQL : SqlDialect::Engine::SQLite;
+    }
     // The person's message: what happened, that nothing was saved, and the engine's own text
     // on a second line (see DbErrorText).
     QString lastError() const { return m_error; }
@@ -59,7 +75,7 @@ public:
     // How many statements are prepared and kept on this connection.
     int preparedCount() const { return int(m_prepared.size()); }
 
-    // Runs body atomically: BEGIN IMMEDIATE, then COMMIT when body returns true, ROLLBACK
+    // Runs body atomically: BEGIN IMMEDIATE (on the server BEGIN), then COMMIT when body returns true, ROLLBACK
     // when it returns false (its error is then whatever it set) or when COMMIT fails.
     // Nested calls join the outer transaction. Returns whether the work was committed.
     bool transaction(const std::function<bool()>& body);
@@ -76,10 +92,12 @@ private:
     struct Prepared;
 
     bool openWith(bool create);
+    bool openServer();
     // The statement prepared for this text, prepared now when it is new; null on failure
     // (lastError() says why).
     Prepared* prepared(const QString& sql);
 
+    DatabaseTarget m_target;
     QString m_file;
     QString m_name;
     QSqlDatabase m_db;
@@ -118,6 +136,7 @@ public:
     QString lastError() const { return m_error; }
     QString engineError() const { return m_engineError; }
     int rowsAffected() const { return m_rowsAffected; }
+    // The file edition only (the row number SQLite gave an insert).
     QVariant lastInsertId() const { return m_lastInsertId; }
 
     int recordCount() const { return int(m_rows.size()); }
@@ -176,9 +195,18 @@ struct Translated {
     QStringList paramNames; // upper-case, in order of appearance
 };
 
-// Turns a statement in the program's dialect into SQLite's: named parameters become
+// Turns a statement in the program's dialect into the engine's: named parameters become
 // positional ones and mid(text,start,length) becomes substr (also 1-based). String
-// literals, quoted names and comments are left alone.
-Translated translate(const QString& sql);
+// literals, quoted names and comments are left alone. For PostgreSQL also what it spells
+// differently: like is ilike (SQLite's like ignores the case of Latin letters), ifnull is
+// coalesce, a subquery in from gets a name, and the schema's SQLite column types become
+// PostgreSQL's (see ddl()).
+Translated translate(const QString& sql, Engine engine = Engine::SQLite);
+
+// The schema's statements (create table, alter table … add column) as PostgreSQL spells them:
+// REAL is double precision, text compares byte by byte as in SQLite (collation "C"), the
+// automatic ID is an identity column, and every table gets an identity column rowid that
+// keeps the order of insertion, as SQLite's own row number does.
+QString ddl(const QString& sqliteStatement);
 
 } // namespace SqlDialect

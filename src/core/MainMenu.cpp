@@ -1,5 +1,6 @@
 #include "core/MainMenu.h"
 
+#include "core/DatabaseTarget.h"
 #include "core/DbConnection.h"
 #include "core/Ui.h"
 
@@ -212,6 +213,12 @@ QString makerPanelText()
 QString userPanelText(const QString& userName)
 {
     return QStringLiteral("当前登录用户:") + userName;
+}
+
+QString databasePanelText()
+{
+    const DatabaseTarget target = DatabaseTarget::current();
+    return QStringLiteral("收银台 %1 · %2").arg(Till::text(), target.description());
 }
 
 } // namespace MainMenu

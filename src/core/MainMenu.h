@@ -84,5 +84,8 @@ bool confirmExit(Ui& ui);
 // The texts of the status bar.
 QString makerPanelText();
 QString userPanelText(const QString& userName);
+// Which books this till works on and which till it is: "收银台 02 · 服务器 host:5432 数据库 shop"
+// (never the password), or "收银台 01 · " and the file.
+QString databasePanelText();
 
 } // namespace MainMenu

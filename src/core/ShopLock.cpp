@@ -1,10 +1,68 @@
 #include "core/ShopLock.h"
 
+#include "core/DatabaseTarget.h"
+#include "core/DbConnection.h"
 #include "core/ProgramFolder.h"
 
 #include <QDir>
 
-ShopLock::ShopLock() : ShopLock(ProgramFolder::path()) {}
+namespace {
+
+// The first key of the server's advisory locks this program takes ("POS"); the second is the
+// till number.
+constexpr int kLockKey = 0x504f53;
+
+} // namespace
+
+ShopLock::ShopLock() : ShopLock(ProgramFolder::path())
+{
+    m_server = DatabaseTarget::current().server;
+}
+
+bool ShopLock::isLocked() const
+{
+    return m_server ? m_serverLocked : m_lock.isLocked();
+}
+
+QString ShopLock::tillRunningText(int till)
+{
+    return QStringLiteral("本收银台（%1号）已经在运行").arg(Till::text(till));
+}
+
+bool ShopLock::acquireOnServer()
+{
+    if (m_serverLocked)
+        return true;
+    QString tillError;
+    const int till = Till::number(&tillError);
+    if (till == 0) {
+        m_error = tillError;
+        return false;
+    }
+    auto connection = std::make_unique<DbConnection>();
+    if (!connection->open()) {
+        m_error = connection->lastError();
+        return false;
+    }
+    Query q(*connection);
+    q.setSql(QStringLiteral("select pg_try_advisory_lock(:K1, :K2) as ok"));
+    q.bind(QStringLiteral("K1"), kLockKey);
+    q.bind(QStringLiteral("K2"), till);
+    if (!q.open() || q.isEmpty()) {
+        m_error = q.lastError();
+        return false;
+    }
+    if (!q.value(QStringLiteral("ok")).toBool()) {
+        m_error =
+            tillRunningText(till) +
+            QStringLiteral("\n同一个收银台号只能开一个收银程序：请先关闭正在运行的那一个，或给这台电脑另设收银台号"
+                           "（环境变量 POS_TILL 或 pos.ini 的 till/number）。");
+        return false;
+    }
+    m_connection = std::move(connection);
+    m_serverLocked = true;
+    return true;
+}
 
 ShopLock::ShopLock(const QString& folder) : m_fileName(QDir(folder).filePath(lockFileName())), m_lock(m_fileName)
 {
@@ -28,6 +86,8 @@ QString ShopLock::alreadyRunningText()
 bool ShopLock::acquire()
 {
     m_error.clear();
+    if (m_server)
+        return acquireOnServer();
     if (m_lock.isLocked())
         return true;
     // tryLock removes a lock whose process has ended before it gives up.
@@ -58,5 +118,11 @@ bool ShopLock::acquire()
 
 void ShopLock::release()
 {
+    if (m_server) {
+        // The server lets the lock go with its connection.
+        m_connection.reset();
+        m_serverLocked = false;
+        return;
+    }
     m_lock.unlock();
 }

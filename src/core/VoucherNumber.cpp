@@ -1,39 +1,52 @@
 #include "core/VoucherNumber.h"
 
+#include "core/DatabaseTarget.h"
 #include "core/DbConnection.h"
 
 namespace VoucherNumber {
 
+namespace {
+
+// The kind letters and this till's two digits: till 02 draws "XS02…".
+Kind kind(const char* letters, const char* table)
+{
+    return {QString::fromLatin1(letters) + Till::text(), QString::fromLatin1(table)};
+}
+
+} // namespace
+
 Kind sale()
 {
-    return {QStringLiteral("XS01"), QStringLiteral("xiaoshoud")};
+    return kind("XS", "xiaoshoud");
 }
 
 Kind salesReturn()
 {
-    return {QStringLiteral("XT01"), QStringLiteral("xiaoshoudth")};
+    return kind("XT", "xiaoshoudth");
 }
 
 Kind stockIn()
 {
-    return {QStringLiteral("RK01"), QStringLiteral("jinhuodan")};
+    return kind("RK", "jinhuodan");
 }
 
 Kind supplierReturn()
 {
-    return {QStringLiteral("TH01"), QStringLiteral("jinhuodanth")};
+    return kind("TH", "jinhuodanth");
 }
 
 Kind scrap()
 {
-    return {QStringLiteral("BF01"), QStringLiteral("jinhuodanbf")};
+    return kind("BF", "jinhuodanbf");
 }
 
 Kind kindOf(const QString& prefix)
 {
+    // Any till's numbers: the letters name the kind, the digits the till.
     for (const Kind& k : {sale(), salesReturn(), stockIn(), supplierReturn(), scrap()}) {
-        if (k.prefix == prefix)
-            return k;
+        if (prefix.size() == 4 && k.prefix.left(2) == prefix.left(2) && prefix.at(2).isDigit() &&
+            prefix.at(3).isDigit())
+            return {prefix, k.headerTable};
     }
     return {};
 }
@@ -67,6 +80,24 @@ Result following(const Kind& kind, const QString& date8, const QString& last)
     return {kind.prefix + date8 + sequenceText(n), QString()};
 }
 
+// A number some header has already (drawn by another screen that saved first, or a header
+// inserted later with a smaller number) is drawn again: the next one that no header holds. The
+// unique index on every header's number is the last guard behind this.
+Result unused(DbConnection& db, const Kind& kind, Result r)
+{
+    Query q(db);
+    for (int tries = 0; r.ok() && tries < 9999; ++tries) {
+        q.setSql(QStringLiteral("select count(*) as n from %1 where djbh=:DJBH").arg(kind.headerTable));
+        q.bind(QStringLiteral("DJBH"), r.number);
+        if (!q.open())
+            return {QString(), q.lastError()};
+        if (q.integer(QStringLiteral("n")) == 0)
+            return r;
+        r = following(kind, r.number.mid(4, 8), r.number);
+    }
+    return r;
+}
+
 } // namespace
 
 Result qdjh(DbConnection& db, const Kind& kind, const QString& dateText)
@@ -75,15 +106,18 @@ Result qdjh(DbConnection& db, const Kind& kind, const QString& dateText)
     Query q(db);
     q.close();
     q.clear();
-    // The header inserted last of that day; ID follows the order of insertion.
-    q.add(QStringLiteral("select * from %1 where mid(djbh,5,8)=:DJBH order by ID").arg(kind.headerTable));
+    // This till's header inserted last of that day; ID follows the order of insertion. Every
+    // till counts its own numbers.
+    q.add(QStringLiteral("select * from %1 where mid(djbh,5,8)=:DJBH and mid(djbh,1,4)=:QZ order by ID")
+              .arg(kind.headerTable));
     q.bind(QStringLiteral("DJBH"), date8);
+    q.bind(QStringLiteral("QZ"), kind.prefix);
     if (!q.open())
         return {QString(), q.lastError()};
     if (q.recordCount() == 0)
-        return {kind.prefix + date8 + sequenceText(1), QString()};
+        return unused(db, kind, {kind.prefix + date8 + sequenceText(1), QString()});
     q.last();
-    return following(kind, date8, q.text(QStringLiteral("djbh")));
+    return unused(db, kind, following(kind, date8, q.text(QStringLiteral("djbh"))));
 }
 
 Result nextAfterPosting(DbConnection& db, const Kind& kind, const QString& dateText)
@@ -92,14 +126,15 @@ Result nextAfterPosting(DbConnection& db, const Kind& kind, const QString& dateT
     Query q(db);
     q.close();
     q.clear();
-    q.add(QStringLiteral("select max(djbh) as djbh from %1 where rq=:RQ").arg(kind.headerTable));
+    q.add(QStringLiteral("select max(djbh) as djbh from %1 where rq=:RQ and mid(djbh,1,4)=:QZ").arg(kind.headerTable));
     q.bind(QStringLiteral("RQ"), dateText);
+    q.bind(QStringLiteral("QZ"), kind.prefix);
     if (!q.open())
         return {QString(), q.lastError()};
     const QString last = q.text(QStringLiteral("djbh"));
     if (last.isEmpty())
-        return {kind.prefix + date8 + sequenceText(1), QString()};
-    return following(kind, date8, last);
+        return unused(db, kind, {kind.prefix + date8 + sequenceText(1), QString()});
+    return unused(db, kind, following(kind, date8, last));
 }
 
 } // namespace VoucherNumber

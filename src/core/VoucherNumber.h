@@ -5,21 +5,23 @@
 class DbConnection;
 
 // The 16-character voucher number: kind prefix, the date as yyyymmdd, a four-digit sequence
-// that starts at "0001" for each kind every day.
+// that starts at "0001" for each kind every day. The prefix is the kind's two letters and the
+// till's two digits ("XS02" for till 02's sales, see Till); each till counts its own numbers.
+// The file edition is till 01.
 namespace VoucherNumber {
 
 struct Kind {
-    QString prefix;      // "XS01"
+    QString prefix;      // "XS01": the kind's letters and this till's number
     QString headerTable; // "xiaoshoud"
 };
 
-// The five kinds: sale, sales return, stock-in, return to supplier, scrap.
+// The five kinds of this till: sale, sales return, stock-in, return to supplier, scrap.
 Kind sale();
 Kind salesReturn();
 Kind stockIn();
 Kind supplierReturn();
 Kind scrap();
-// The kind of a prefix; an empty Kind for an unknown one.
+// The kind of a prefix, of any till ("XS02"); an empty Kind for an unknown one.
 Kind kindOf(const QString& prefix);
 
 struct Result {

@@ -249,6 +249,14 @@ struct Migration {
     Code code = nullptr;
 };
 
+QStringList uniqueVoucherNumbers()
+{
+    QStringList s;
+    for (const char* h : {"jinhuodan", "jinhuodanth", "jinhuodanbf", "xiaoshoud", "xiaoshoudth"})
+        s << QStringLiteral("create unique index if not exists ux_%1_djbh on %1(djbh)").arg(QString::fromLatin1(h));
+    return s;
+}
+
 // Numbered migrations: entry i raises the file from version i + 1 to i + 2. A release that
 // changes the schema appends its statements here and never edits an entry already shipped.
 // A new file is created at version 1 and brought up through the same list.
@@ -283,6 +291,9 @@ const QList<Migration>& migrations()
         Migration(QStringList{}, &addScaleLayout),
         // Version 6: hashed passwords and the cash box's approver (see hashPasswords).
         Migration(QStringList{}, &hashPasswords),
+        // Version 7: a voucher number belongs to one voucher. Every till draws its own numbers,
+        // and this is the last guard when two draws meet anyway (the later one draws again).
+        uniqueVoucherNumbers(),
     };
     return list;
 }
@@ -350,9 +361,49 @@ int currentVersion()
     return 1 + int(migrations().size());
 }
 
+namespace {
+
+// The schema version lives in the file's header on SQLite (user_version) and in the one-row
+// table pos_version on the server.
+const QString kVersionTable = QStringLiteral("pos_version");
+
+bool writeVersion(DbConnection& db, int version)
+{
+    if (db.isServer())
+        return db.exec(QStringLiteral("update %1 set version = %2").arg(kVersionTable).arg(version));
+    return db.exec(QStringLiteral("pragma user_version = %1").arg(version));
+}
+
+// What the server needs before the tables: the case-insensitive comparison SQLite calls nocase
+// (the schema's lookups say "collate nocase"), and the version table with its one row.
+bool prepareEngine(DbConnection& db)
+{
+    if (!db.isServer())
+        return true;
+    return db.exec(QStringLiteral("create collation if not exists nocase "
+                                  "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)")) &&
+           db.exec(QStringLiteral("create table %1 (version integer not null)").arg(kVersionTable)) &&
+           db.exec(QStringLiteral("insert into %1(version) values(0)").arg(kVersionTable));
+}
+
+} // namespace
+
 int fileVersion(DbConnection& db)
 {
     Query q(db);
+    if (db.isServer()) {
+        // Asked without touching a table that may be missing: a failed statement would spoil
+        // the transaction around it.
+        q.setSql(QStringLiteral("select count(*) as n from information_schema.tables "
+                                "where table_schema = current_schema() and table_name = :T"));
+        q.bind(QStringLiteral("T"), kVersionTable);
+        if (!q.open() || q.integer(QStringLiteral("n")) == 0)
+            return -1;
+        q.setSql(QStringLiteral("select version from %1").arg(kVersionTable));
+        if (!q.open() || q.isEmpty())
+            return -1;
+        return q.integer(QStringLiteral("version"));
+    }
     q.setSql(QStringLiteral("pragma user_version"));
     if (!q.open() || q.isEmpty())
         return -1;
@@ -363,6 +414,8 @@ bool create(DbConnection& db, QString* error)
 {
     QString failure;
     const bool ok = db.transaction([&] {
+        if (!prepareEngine(db))
+            return false;
         for (const Table& t : tables()) {
             if (!db.exec(createStatement(t)))
                 return false;
@@ -375,7 +428,7 @@ bool create(DbConnection& db, QString* error)
             if (!apply(db, m, &failure))
                 return false;
         }
-        return db.exec(QStringLiteral("pragma user_version = %1").arg(currentVersion()));
+        return writeVersion(db, currentVersion());
     });
     if (!ok && error)
         *error = failure.isEmpty() ? db.lastError() : failure;
@@ -387,7 +440,9 @@ bool migrate(DbConnection& db, QString* error)
     int version = fileVersion(db);
     if (version < 1) {
         if (error)
-            *error = QStringLiteral("数据库文件不是本系统的数据库：%1").arg(db.file());
+            *error = (db.isServer() ? QStringLiteral("数据库不是本系统的数据库：%1")
+                                    : QStringLiteral("数据库文件不是本系统的数据库：%1"))
+                         .arg(db.target().description());
         return false;
     }
     if (version > currentVersion()) {
@@ -403,7 +458,7 @@ bool migrate(DbConnection& db, QString* error)
         const bool ok = db.transaction([&] {
             if (!apply(db, step, &failure))
                 return false;
-            return db.exec(QStringLiteral("pragma user_version = %1").arg(version + 1));
+            return writeVersion(db, version + 1);
         });
         if (!ok) {
             if (error)

@@ -218,8 +218,52 @@ bool demoRows(DbConnection& db, QString* error)
 
 } // namespace
 
+namespace {
+
+// The tables in the server database's schema; -1 when they cannot be counted.
+int serverTableCount(DbConnection& db)
+{
+    Query q(db);
+    q.setSql(
+        QStringLiteral("select count(*) as n from information_schema.tables where table_schema = current_schema()"));
+    if (!q.open())
+        return -1;
+    return q.integer(QStringLiteral("n"));
+}
+
+// A shop on a server: only into a database without tables, and all of it in one transaction,
+// so a failure leaves the database as empty as it was.
+bool createOnServer(const QString& uri, const Options& options, QString* error)
+{
+    DbConnection db(uri);
+    QString err;
+    bool ok = db.open();
+    if (!ok) {
+        err = db.lastError();
+    } else if (const int tables = serverTableCount(db); tables != 0) {
+        ok = false;
+        err = tables < 0 ? db.lastError()
+                         : QStringLiteral("%1 已经有 %2 张数据表，没有改动。新店只能建立在空的数据库中。")
+                               .arg(db.target().description())
+                               .arg(tables);
+    } else {
+        ok = db.transaction([&] {
+            return Schema::create(db, &err) && requiredRows(db, options, &err) && (!options.demo || demoRows(db, &err));
+        });
+        if (!ok && err.isEmpty())
+            err = db.lastError();
+    }
+    if (!ok && error)
+        *error = err;
+    return ok;
+}
+
+} // namespace
+
 bool createDatabase(const QString& file, const Options& options, QString* error)
 {
+    if (DatabaseTarget::isUri(file))
+        return createOnServer(file, options, error);
     if (QFileInfo::exists(file)) {
         if (error)
             *error = QStringLiteral("数据库文件已经存在，没有覆盖：%1").arg(file);
@@ -249,6 +293,22 @@ bool createDatabase(const QString& file, const Options& options, QString* error)
 
 void removeDatabase(const QString& file)
 {
+    if (DatabaseTarget::isUri(file)) {
+        // The shop's tables go; the database itself is the server administrator's.
+        DbConnection db(file);
+        if (!db.open())
+            return;
+        QStringList names = Schema::tableNames();
+        names << QStringLiteral("pos_version") << QStringLiteral("pdjl") << QStringLiteral("boxjl");
+        db.transaction([&] {
+            for (const QString& t : names) {
+                if (!db.exec(QStringLiteral("drop table if exists %1 cascade").arg(t)))
+                    return false;
+            }
+            return db.exec(QStringLiteral("drop collation if exists nocase"));
+        });
+        return;
+    }
     QFile::remove(file);
     QFile::remove(file + QStringLiteral("-wal"));
     QFile::remove(file + QStringLiteral("-shm"));

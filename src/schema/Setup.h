@@ -15,10 +15,12 @@ struct Options {
 QString adminNumber();
 QString adminPassword();
 
-// Refuses a file that already exists; a failure leaves no file behind.
+// Refuses a file that already exists; a failure leaves no file behind. Given a postgresql://
+// URI, creates the shop in that server database, which must hold no tables yet; a failure
+// leaves it empty.
 bool createDatabase(const QString& file, const Options& options, QString* error);
 // Takes away a database file made by createDatabase with its write-ahead log and shared-memory
-// files (a later step of the set-up failed).
+// files (a later step of the set-up failed); on a server, the shop's tables.
 void removeDatabase(const QString& file);
 
 // The EAN-13 check digit for 12 digits.

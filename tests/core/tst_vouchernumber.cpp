@@ -38,8 +38,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("next");
-        for (const VoucherNumber::Kind& k : {VoucherNumber::sale(), VoucherNumber::salesReturn(), VoucherNumber::stockIn(),
-                                             VoucherNumber::supplierReturn(), VoucherNumber::scrap()}) {
+        for (const VoucherNumber::Kind& k :
+             {VoucherNumber::sale(), VoucherNumber::salesReturn(), VoucherNumber::stockIn(),
+              VoucherNumber::supplierReturn(), VoucherNumber::scrap()}) {
             const QByteArray p = k.prefix.toLatin1();
             QTest::newRow(p + " first of day") << k.prefix << QString() << k.prefix + QStringLiteral("202403050001");
             QTest::newRow(p + " 0009") << k.prefix << k.prefix + QStringLiteral("202403050009")
@@ -59,7 +60,8 @@ private Q_SLOTS:
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
         const VoucherNumber::Kind kind = VoucherNumber::kindOf(prefix);
         // An earlier day's numbers never count.
-        QVERIFY(addHeader(shop, kind.headerTable, prefix + QStringLiteral("202403040057"), QStringLiteral("2024-03-04")));
+        QVERIFY(
+            addHeader(shop, kind.headerTable, prefix + QStringLiteral("202403040057"), QStringLiteral("2024-03-04")));
         if (!last.isEmpty())
             QVERIFY(addHeader(shop, kind.headerTable, last, QStringLiteral("2024-03-05")));
         const auto r = VoucherNumber::qdjh(shop.db(), kind, QStringLiteral("2024-03-05"));
@@ -71,7 +73,8 @@ private Q_SLOTS:
     {
         TestShop shop;
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
-        QVERIFY(addHeader(shop, QStringLiteral("xiaoshoud"), QStringLiteral("XS01202403050001"), QStringLiteral("2024-03-05")));
+        QVERIFY(addHeader(shop, QStringLiteral("xiaoshoud"), QStringLiteral("XS01202403050001"),
+                          QStringLiteral("2024-03-05")));
         const auto r = VoucherNumber::qdjh(shop.db(), VoucherNumber::salesReturn(), QStringLiteral("2024-03-05"));
         QCOMPARE(r.number, QStringLiteral("XT01202403050001"));
         QVERIFY(addHeader(shop, QStringLiteral("xiaoshoudth"), r.number, QStringLiteral("2024-03-05")));
@@ -84,7 +87,8 @@ private Q_SLOTS:
     {
         TestShop shop;
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
-        QVERIFY(shop.exec(QStringLiteral("insert into xiaoshoudrecord(djbh,rq,sl) values('XS01202403050001','2024-03-05',1)")));
+        QVERIFY(shop.exec(
+            QStringLiteral("insert into xiaoshoudrecord(djbh,rq,sl) values('XS01202403050001','2024-03-05',1)")));
         QCOMPARE(VoucherNumber::qdjh(shop.db(), VoucherNumber::sale(), QStringLiteral("2024-03-05")).number,
                  QStringLiteral("XS01202403050001"));
     }
@@ -94,13 +98,17 @@ private Q_SLOTS:
     {
         TestShop shop;
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
-        QVERIFY(addHeader(shop, QStringLiteral("jinhuodan"), QStringLiteral("RK01202403050007"), QStringLiteral("2024-03-05")));
-        QVERIFY(addHeader(shop, QStringLiteral("jinhuodan"), QStringLiteral("RK01202403050003"), QStringLiteral("2024-03-05")));
+        QVERIFY(addHeader(shop, QStringLiteral("jinhuodan"), QStringLiteral("RK01202403050007"),
+                          QStringLiteral("2024-03-05")));
+        QVERIFY(addHeader(shop, QStringLiteral("jinhuodan"), QStringLiteral("RK01202403050003"),
+                          QStringLiteral("2024-03-05")));
         QCOMPARE(VoucherNumber::qdjh(shop.db(), VoucherNumber::stockIn(), QStringLiteral("2024-03-05")).number,
                  QStringLiteral("RK01202403050004"));
         // Rule B takes the greatest number of the day by date.
-        QVERIFY(addHeader(shop, QStringLiteral("xiaoshoud"), QStringLiteral("XS01202403050007"), QStringLiteral("2024-03-05")));
-        QVERIFY(addHeader(shop, QStringLiteral("xiaoshoud"), QStringLiteral("XS01202403050003"), QStringLiteral("2024-03-05")));
+        QVERIFY(addHeader(shop, QStringLiteral("xiaoshoud"), QStringLiteral("XS01202403050007"),
+                          QStringLiteral("2024-03-05")));
+        QVERIFY(addHeader(shop, QStringLiteral("xiaoshoud"), QStringLiteral("XS01202403050003"),
+                          QStringLiteral("2024-03-05")));
         QCOMPARE(VoucherNumber::nextAfterPosting(shop.db(), VoucherNumber::sale(), QStringLiteral("2024-03-05")).number,
                  QStringLiteral("XS01202403050008"));
     }
@@ -111,10 +119,60 @@ private Q_SLOTS:
     {
         TestShop shop;
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
-        QVERIFY(addHeader(shop, QStringLiteral("xiaoshoudth"), QStringLiteral("XT01202403050002"), QStringLiteral("2024-03-05")));
-        QVERIFY(addHeader(shop, QStringLiteral("xiaoshoudth"), QStringLiteral("XT01202403060005"), QStringLiteral("2024-03-06")));
-        QCOMPARE(VoucherNumber::nextAfterPosting(shop.db(), VoucherNumber::salesReturn(), QStringLiteral("2024-03-05")).number,
+        QVERIFY(addHeader(shop, QStringLiteral("xiaoshoudth"), QStringLiteral("XT01202403050002"),
+                          QStringLiteral("2024-03-05")));
+        QVERIFY(addHeader(shop, QStringLiteral("xiaoshoudth"), QStringLiteral("XT01202403060005"),
+                          QStringLiteral("2024-03-06")));
+        QCOMPARE(VoucherNumber::nextAfterPosting(shop.db(), VoucherNumber::salesReturn(), QStringLiteral("2024-03-05"))
+                     .number,
                  QStringLiteral("XT01202403050003"));
+    }
+
+    // Every till counts its own numbers: the two digits after the kind letters are the till's.
+    void tillsCountApart()
+    {
+        TestShop shop;
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        QVERIFY(addHeader(shop, QStringLiteral("xiaoshoud"), QStringLiteral("XS01202403050005"),
+                          QStringLiteral("2024-03-05")));
+        const QByteArray oldTill = qgetenv("POS_TILL");
+        qputenv("POS_TILL", "02");
+        const VoucherNumber::Kind sale = VoucherNumber::sale();
+        const auto first = VoucherNumber::qdjh(shop.db(), sale, QStringLiteral("2024-03-05"));
+        QVERIFY(addHeader(shop, QStringLiteral("xiaoshoud"), first.number, QStringLiteral("2024-03-05")));
+        const auto after = VoucherNumber::nextAfterPosting(shop.db(), sale, QStringLiteral("2024-03-05"));
+        qputenv("POS_TILL", "7");
+        const QString till7 = VoucherNumber::stockIn().prefix;
+        if (oldTill.isNull())
+            qunsetenv("POS_TILL");
+        else
+            qputenv("POS_TILL", oldTill);
+        QCOMPARE(sale.prefix, QStringLiteral("XS02"));
+        QCOMPARE(first.number, QStringLiteral("XS02202403050001"));
+        QCOMPARE(after.number, QStringLiteral("XS02202403050002"));
+        QCOMPARE(till7, QStringLiteral("RK07"));
+        // Till 01 goes on from its own last number.
+        QCOMPARE(VoucherNumber::nextAfterPosting(shop.db(), VoucherNumber::sale(), QStringLiteral("2024-03-05")).number,
+                 QStringLiteral("XS01202403050006"));
+    }
+
+    // A number a header holds already is drawn again; the unique index refuses a second header
+    // with one number all the same.
+    void takenNumberDrawsAgain()
+    {
+        TestShop shop;
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        for (const char* n : {"RK01202403050004", "RK01202403050005", "RK01202403050003"})
+            QVERIFY(addHeader(shop, QStringLiteral("jinhuodan"), QString::fromLatin1(n), QStringLiteral("2024-03-05")));
+        QCOMPARE(VoucherNumber::qdjh(shop.db(), VoucherNumber::stockIn(), QStringLiteral("2024-03-05")).number,
+                 QStringLiteral("RK01202403050006"));
+        for (const char* table : {"jinhuodan", "jinhuodanth", "jinhuodanbf", "xiaoshoud", "xiaoshoudth"}) {
+            QVERIFY(addHeader(shop, QString::fromLatin1(table), QStringLiteral("XX01202403050001"),
+                              QStringLiteral("2024-03-05")));
+            QVERIFY2(!addHeader(shop, QString::fromLatin1(table), QStringLiteral("XX01202403050001"),
+                                QStringLiteral("2024-03-05")),
+                     table);
+        }
     }
 
     void refusals_data()

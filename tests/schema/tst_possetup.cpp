@@ -20,10 +20,13 @@ private:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("POS_HOME"), home);
+        // The file edition's set-up (the server's is tested with the server edition).
+        env.remove(QStringLiteral("POS_DATABASE"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(POS_PROGRAM_DIR "/pos-setup"), args);
         p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
 private Q_SLOTS:

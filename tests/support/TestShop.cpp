@@ -1,19 +1,61 @@
 #include "support/TestShop.h"
 
+#include "core/DatabaseTarget.h"
 #include "schema/Setup.h"
 
+#include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+namespace {
+
+// Runs one statement on the server's maintenance database (create and drop database cannot
+// run inside a transaction, and not on the database they drop).
+bool onMaintenance(const QString& uri, const QString& sql, QString* error)
+{
+    DbConnection admin(uri);
+    if (!admin.open() || !admin.exec(sql)) {
+        if (error)
+            *error = admin.lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TestShop::serverRun()
+{
+    return !qEnvironmentVariableIsEmpty("POS_DATABASE");
+}
 
 TestShop::TestShop(bool demo)
 {
     m_hadHome = qEnvironmentVariableIsSet("POS_HOME");
     m_oldHome = qgetenv("POS_HOME");
     qputenv("POS_HOME", m_dir.path().toUtf8());
+    m_database = file(QStringLiteral("pos.mdb"));
+    if (serverRun()) {
+        m_serverUri = qgetenv("POS_DATABASE");
+        static QAtomicInteger<int> counter;
+        m_serverDatabase = QStringLiteral("shop_%1_%2_%3")
+                               .arg(QCoreApplication::applicationName().toLower().remove(QLatin1Char('-')))
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(counter.fetchAndAddRelaxed(1) + 1);
+        const DatabaseTarget base = DatabaseTarget::fromText(QString::fromUtf8(m_serverUri));
+        m_database = base.uriWithDatabase(m_serverDatabase);
+        if (!onMaintenance(base.uri, QStringLiteral("create database %1").arg(m_serverDatabase), &m_error)) {
+            m_serverDatabase.clear();
+            m_db = std::make_unique<DbConnection>(m_database);
+            return;
+        }
+        qputenv("POS_DATABASE", m_database.toUtf8());
+    }
     Setup::Options options;
     options.demo = demo;
-    m_valid = Setup::createDatabase(file(QStringLiteral("pos.mdb")), options, &m_error);
-    m_db = std::make_unique<DbConnection>(file(QStringLiteral("pos.mdb")));
+    m_valid = Setup::createDatabase(m_database, options, &m_error);
+    m_db = std::make_unique<DbConnection>(m_database);
     if (m_valid && !m_db->open()) {
         m_valid = false;
         m_error = m_db->lastError();
@@ -23,6 +65,13 @@ TestShop::TestShop(bool demo)
 TestShop::~TestShop()
 {
     m_db->close();
+    if (!m_serverUri.isEmpty()) {
+        qputenv("POS_DATABASE", m_serverUri);
+        // Screens a test left open lose their connections with the database.
+        if (!m_serverDatabase.isEmpty())
+            onMaintenance(QString::fromUtf8(m_serverUri),
+                          QStringLiteral("drop database if exists %1 with (force)").arg(m_serverDatabase), nullptr);
+    }
     if (m_hadHome)
         qputenv("POS_HOME", m_oldHome);
     else

@@ -9,6 +9,9 @@
 
 // A fresh shop for one test: a temporary program folder (POS_HOME points at it while the
 // shop lives) holding a new pos.mdb, with or without the demonstration data.
+// When the test runs against a server (POS_DATABASE names one, as the server-edition test run
+// does), the shop is a new database of its own on that server instead, POS_DATABASE names it
+// while the shop lives, and it is dropped afterwards.
 class TestShop {
 public:
     explicit TestShop(bool demo = false);
@@ -18,6 +21,12 @@ public:
     QString error() const { return m_error; }
     QString folder() const;
     QString file(const QString& name) const;
+    // What DbConnection opens for this shop: the pos.mdb path, or the server database's URI.
+    QString database() const { return m_database; }
+    bool onServer() const { return !m_serverDatabase.isEmpty(); }
+
+    // Whether this test run is the server edition's (POS_DATABASE is set).
+    static bool serverRun();
 
     // The shop's own connection, for arranging rows and checking results.
     DbConnection& db() { return *m_db; }
@@ -37,6 +46,9 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldHome;
     bool m_hadHome = false;
+    QByteArray m_serverUri; // the server run's POS_DATABASE, restored afterwards
+    QString m_serverDatabase;
+    QString m_database;
     bool m_valid = false;
     QString m_error;
     std::unique_ptr<DbConnection> m_db;

@@ -1,5 +1,6 @@
 #include "core/ui/AboutDialog.h"
 
+#include "core/MainMenu.h"
 #include "core/ui/SplashScreen.h"
 
 #include <QKeyEvent>
@@ -24,6 +25,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     version->move((width() - version->width()) / 2, 250);
     // Clicks on the label close the box as well.
     version->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* database = new QLabel(MainMenu::databasePanelText(), this);
+    database->setObjectName(QStringLiteral("database"));
+    database->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    database->setAttribute(Qt::WA_TransparentForMouseEvents);
+    database->adjustSize();
+    database->move((width() - database->width()) / 2, 250 + version->height() + 12);
 }
 
 void AboutDialog::paintEvent(QPaintEvent*)

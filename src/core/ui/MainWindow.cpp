@@ -161,6 +161,12 @@ void MainWindow::buildStatusBar()
     m_makerPanel = panel(QStringLiteral("makerPanel"), MainMenu::makerPanelText());
     m_userPanel = panel(QStringLiteral("userPanel"), MainMenu::userPanelText(LoginUser::name()));
     m_hintPanel = panel(QStringLiteral("hintPanel"), QString());
+    // Which books and which till, for whoever looks after several tills.
+    auto* database = new QLabel(MainMenu::databasePanelText(), this);
+    database->setObjectName(QStringLiteral("databasePanel"));
+    database->setFrameShape(QFrame::StyledPanel);
+    database->setFrameShadow(QFrame::Sunken);
+    statusBar()->addWidget(database, 1);
     statusBar()->setSizeGripEnabled(false);
 }
 
