@@ -450,6 +450,12 @@ bool DbConnection::exec(const QString& sql)
             setError(engineText(q.lastError()));
             return false;
         }
+        // The server keeps the plan of each prepared select with its result's columns: after a
+        // change of the schema (a migration adding a column) they are prepared anew.
+        static const QRegularExpression schemaChange(QStringLiteral("^\\s*(alter|create|drop)\\s"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        if (schemaChange.match(text).hasMatch())
+            m_prepared.clear();
         return true;
     }
     Prepared* p = prepared(sql);
