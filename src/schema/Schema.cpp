@@ -249,6 +249,22 @@ struct Migration {
     Code code = nullptr;
 };
 
+// Version 8: a cash box per till. Each till's sales, refunds, handover and adjustment move its
+// own row of boxje; the box the file held so far is till 01's, as is every record of a change.
+bool cashBoxPerTill(DbConnection& db, QString* error)
+{
+    if (!addColumn(db, QStringLiteral("boxje"), c("syt", "text(2)"), error) ||
+        !addColumn(db, QStringLiteral("boxjl"), c("syt", "text(2)"), error))
+        return false;
+    for (const char* sql :
+         {"update boxje set syt='01' where syt is null", "update boxjl set syt='01' where syt is null",
+          "create index if not exists ix_boxje_syt on boxje(syt)"}) {
+        if (!db.exec(QString::fromLatin1(sql)))
+            return *error = db.lastError(), false;
+    }
+    return true;
+}
+
 QStringList uniqueVoucherNumbers()
 {
     QStringList s;
@@ -294,6 +310,7 @@ const QList<Migration>& migrations()
         // Version 7: a voucher number belongs to one voucher. Every till draws its own numbers,
         // and this is the last guard when two draws meet anyway (the later one draws again).
         uniqueVoucherNumbers(),
+        Migration(QStringList{}, &cashBoxPerTill), // version 8
     };
     return list;
 }

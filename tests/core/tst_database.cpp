@@ -381,6 +381,27 @@ private Q_SLOTS:
         QCOMPARE(shop.count(QStringLiteral("boxjl")), 1);
     }
 
+    // A file from before each till had its own cash box: its one box and every record of a change
+    // become till 01's, the amount kept; run again it changes nothing.
+    void migrateGivesTheBoxToTill01()
+    {
+        TestShop shop;
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        for (const char* sql :
+             {"drop index ix_boxje_syt", "alter table boxje drop column syt", "alter table boxjl drop column syt",
+              "update boxje set je=321.5", "insert into boxjl(rq,lx,yje,xje) values('2024-03-05','交班',1,2)",
+              "pragma user_version = 7"})
+            QVERIFY2(shop.db().exec(QString::fromLatin1(sql)), qPrintable(shop.db().lastError()));
+        QString error;
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
+            QCOMPARE(shop.count(QStringLiteral("boxje")), 1);
+            QCOMPARE(shop.scalar(QStringLiteral("select je from boxje where syt='01'")).toDouble(), 321.5);
+            QCOMPARE(shop.scalar(QStringLiteral("select syt from boxjl")).toString(), QStringLiteral("01"));
+            QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 7")));
+        }
+    }
+
     // A file from before passwords were hashed: yhma as typed (one empty, one missing), no yhmm,
     // and cash-box records without an approver. The migration hashes every password with a salt
     // of its own, empties yhma, and the same passwords still log in; run again it changes nothing.
