@@ -177,6 +177,17 @@ QString columnDefinition(const Column& col);
 bool hasColumn(DbConnection& db, const QString& table, const QString& column, QString* error)
 {
     Query q(db);
+    if (db.isServer()) {
+        // Asked of the catalogue: a kept statement over the table itself would not survive the
+        // table's next added column on the server.
+        q.setSql(QStringLiteral("select count(*) as n from information_schema.columns where "
+                                "table_schema = current_schema() and table_name = :T and column_name = :C"));
+        q.bind(QStringLiteral("T"), table.toLower());
+        q.bind(QStringLiteral("C"), column.toLower());
+        if (!q.open())
+            return *error = q.lastError(), false;
+        return q.integer(QStringLiteral("n")) > 0;
+    }
     q.setSql(QStringLiteral("select * from %1 where 1=0").arg(table));
     if (!q.open()) {
         *error = q.lastError();

@@ -674,9 +674,7 @@ private Q_SLOTS:
         t.voucher->newVoucher();
         QVERIFY(t.enter(QStringLiteral("1001"), QStringLiteral("1"), QStringLiteral("1.6")));
         QVERIFY(t.save());
-        QCOMPARE(t.shop.scalar(QStringLiteral("select typeof(gysmc) from jinhuodanbf")).toString(),
-                 QStringLiteral("text"));
-        QCOMPARE(t.shop.scalar(QStringLiteral("select gysmc from jinhuodanbf")).toString(), QString());
+        QCOMPARE(t.shop.count(QStringLiteral("jinhuodanbf"), QStringLiteral("gysmc is not null and gysmc=''")), 1);
     }
 
     // Three spaces and Enter in the product field find nothing, even with products whose pinyin
