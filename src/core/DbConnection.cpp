@@ -518,6 +518,14 @@ bool DbConnection::transaction(const std::function<bool()>& body)
         if (!exec(m_target.server ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
                                   : QStringLiteral("BEGIN IMMEDIATE")))
             return false;
+        // The server watches what a serializable transaction read: a table read whole (as it
+        // reads a small one, the cash boxes or the day's vouchers) counts as read entirely, and
+        // every other till's write to it then looks like a conflict. Looked up by their indexes,
+        // only the rows read count, so tills that touch different rows pass each other.
+        if (m_target.server && !exec(QStringLiteral("SET LOCAL enable_seqscan = off"))) {
+            exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
         m_txDepth = 1;
         m_txFailed = false;
         m_txConflict = false;

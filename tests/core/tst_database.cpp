@@ -269,8 +269,10 @@ private Q_SLOTS:
             q.bind(QStringLiteral("T"), t.name);
             QVERIFY(q.open());
             // Version 5 added the scale-code layout to the settings row, version 6 the password hash
-            // to the users.
-            const int added = t.name == QLatin1String("xtsz") ? 3 : t.name == QLatin1String("userlogin") ? 1 : 0;
+            // to the users, version 8 the till to the cash box.
+            const int added = t.name == QLatin1String("xtsz")                                            ? 3
+                              : t.name == QLatin1String("userlogin") || t.name == QLatin1String("boxje") ? 1
+                                                                                                         : 0;
             QCOMPARE(q.recordCount(), int(t.columns.size()) + added);
         }
         QCOMPARE(Schema::fileVersion(shop.db()), Schema::currentVersion());
@@ -417,7 +419,8 @@ private Q_SLOTS:
         QVERIFY(
             shop.exec(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy) "
                                      "values('2024-03-05 18:00:00','2024-03-05','店长','调整',800,1000,'补零钱')")));
-        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = %1").arg(Schema::currentVersion() - 1)));
+        // Version 5: the file before passwords were hashed.
+        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 5")));
         QString error;
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
         QCOMPARE(Schema::fileVersion(shop.db()), Schema::currentVersion());
