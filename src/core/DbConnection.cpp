@@ -9,14 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -447,6 +450,7 @@ bool DbConnection::exec(const QString& sql)
             m_observer(text, {});
         QSqlQuery q(m_db);
         if (!q.exec(text)) {
+            noteServerError(q.lastError());
             setError(engineText(q.lastError()));
             return false;
         }
@@ -481,6 +485,30 @@ bool DbConnection::exec(const QString& sql)
     return ok;
 }
 
+namespace {
+
+constexpr int kTransactionTries = 20;
+std::atomic<qint64> g_transactionRetries{0};
+
+} // namespace
+
+int DbConnection::transactionTries()
+{
+    return kTransactionTries;
+}
+
+qint64 DbConnection::transactionRetries()
+{
+    return g_transactionRetries.load();
+}
+
+void DbConnection::noteServerError(const QSqlError& error)
+{
+    const QString state = error.nativeErrorCode();
+    if (m_txDepth > 0 && (state == QLatin1String("40001") || state == QLatin1String("40P01")))
+        m_txConflict = true;
+}
+
 bool DbConnection::transaction(const std::function<bool()>& body)
 {
     if (m_txDepth > 0) {
@@ -492,30 +520,51 @@ bool DbConnection::transaction(const std::function<bool()>& body)
             m_txFailed = true;
         return ok;
     }
-    if (!exec(m_target.server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
-        return false;
-    m_txDepth = 1;
-    m_txFailed = false;
-    bool ok = body() && !m_txFailed;
-    m_txDepth = 0;
-    if (ok) {
-        if (!exec(QStringLiteral("COMMIT"))) {
+    for (int attempt = 1;; ++attempt) {
+        if (!exec(m_target.server ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
+                                  : QStringLiteral("BEGIN IMMEDIATE")))
+            return false;
+        // The server watches what a serializable transaction read: a table read whole (as it
+        // reads a small one, the cash boxes or the day's vouchers) counts as read entirely, and
+        // every other till's write to it then looks like a conflict. Looked up by their indexes,
+        // only the rows read count, so tills that touch different rows pass each other.
+        if (m_target.server && !exec(QStringLiteral("SET LOCAL enable_seqscan = off"))) {
+            exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        m_txDepth = 1;
+        m_txFailed = false;
+        m_txConflict = false;
+        bool ok = body() && !m_txFailed;
+        if (ok) {
+            // A conflict found only at the commit is a refusal like any other.
+            if (!exec(QStringLiteral("COMMIT"))) {
+                const QString err = m_error;
+                const QString engine = m_engineError;
+                exec(QStringLiteral("ROLLBACK"));
+                m_error = err;
+                m_engineError = engine;
+                ok = false;
+            }
+        } else {
             const QString err = m_error;
             const QString engine = m_engineError;
             exec(QStringLiteral("ROLLBACK"));
             m_error = err;
             m_engineError = engine;
-            ok = false;
         }
-    } else {
-        const QString err = m_error;
-        const QString engine = m_engineError;
-        exec(QStringLiteral("ROLLBACK"));
-        m_error = err;
-        m_engineError = engine;
+        m_txDepth = 0;
+        m_txFailed = false;
+        const bool again = !ok && m_txConflict && attempt < kTransactionTries;
+        m_txConflict = false;
+        if (!again)
+            return ok;
+        // Another till holds the same rows: step aside a little, longer each time and never in
+        // step with the other, then run the whole work again from its first read.
+        ++g_transactionRetries;
+        const int ceiling = std::min(1 << std::min(attempt, 5), 32);
+        QThread::usleep(quint64(500 + QRandomGenerator::global()->bounded(ceiling * 1000)));
     }
-    m_txFailed = false;
-    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -864,6 +913,7 @@ bool Query::run(bool select)
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec()) {
+        m_conn.noteServerError(q.lastError());
         const QString engine = engineText(q.lastError());
         q.finish();
         return fail(engine);
@@ -881,6 +931,7 @@ bool Query::run(bool select)
             m_rows.push_back(std::move(row));
         }
         if (q.lastError().isValid()) {
+            m_conn.noteServerError(q.lastError());
             const QString engine = engineText(q.lastError());
             q.finish();
             return fail(engine);

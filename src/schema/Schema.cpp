@@ -177,6 +177,17 @@ QString columnDefinition(const Column& col);
 bool hasColumn(DbConnection& db, const QString& table, const QString& column, QString* error)
 {
     Query q(db);
+    if (db.isServer()) {
+        // Asked of the catalogue: a kept statement over the table itself would not survive the
+        // table's next added column on the server.
+        q.setSql(QStringLiteral("select count(*) as n from information_schema.columns where "
+                                "table_schema = current_schema() and table_name = :T and column_name = :C"));
+        q.bind(QStringLiteral("T"), table.toLower());
+        q.bind(QStringLiteral("C"), column.toLower());
+        if (!q.open())
+            return *error = q.lastError(), false;
+        return q.integer(QStringLiteral("n")) > 0;
+    }
     q.setSql(QStringLiteral("select * from %1 where 1=0").arg(table));
     if (!q.open()) {
         *error = q.lastError();
@@ -249,6 +260,22 @@ struct Migration {
     Code code = nullptr;
 };
 
+// Version 8: a cash box per till. Each till's sales, refunds, handover and adjustment move its
+// own row of boxje; the box the file held so far is till 01's, as is every record of a change.
+bool cashBoxPerTill(DbConnection& db, QString* error)
+{
+    if (!addColumn(db, QStringLiteral("boxje"), c("syt", "text(2)"), error) ||
+        !addColumn(db, QStringLiteral("boxjl"), c("syt", "text(2)"), error))
+        return false;
+    for (const char* sql :
+         {"update boxje set syt='01' where syt is null", "update boxjl set syt='01' where syt is null",
+          "create index if not exists ix_boxje_syt on boxje(syt)"}) {
+        if (!db.exec(QString::fromLatin1(sql)))
+            return *error = db.lastError(), false;
+    }
+    return true;
+}
+
 QStringList uniqueVoucherNumbers()
 {
     QStringList s;
@@ -294,6 +321,7 @@ const QList<Migration>& migrations()
         // Version 7: a voucher number belongs to one voucher. Every till draws its own numbers,
         // and this is the last guard when two draws meet anyway (the later one draws again).
         uniqueVoucherNumbers(),
+        Migration(QStringList{}, &cashBoxPerTill), // version 8
     };
     return list;
 }
