@@ -29,6 +29,25 @@ QString ShopLock::tillRunningText(int till)
     return QStringLiteral("本收银台（%1号）已经在运行").arg(Till::text(till));
 }
 
+bool ShopLock::runningTills(DbConnection& db, QList<int>* tills, QString* error)
+{
+    // A lock on two int4 keys shows its first key as classid and its second as objid.
+    Query q(db);
+    q.setSql(QStringLiteral("select objid as till from pg_locks where locktype = 'advisory' and granted "
+                            "and objsubid = 2 and classid = :K and database = (select oid from pg_database "
+                            "where datname = current_database()) order by objid"));
+    q.bind(QStringLiteral("K"), kLockKey);
+    if (!q.open()) {
+        if (error)
+            *error = q.lastError();
+        return false;
+    }
+    tills->clear();
+    for (int row = 0; row < q.recordCount(); ++row)
+        tills->append(q.text(row, QStringLiteral("till")).toInt());
+    return true;
+}
+
 bool ShopLock::acquireOnServer()
 {
     if (m_serverLocked)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QLockFile>
 #include <QString>
 
@@ -39,6 +40,9 @@ public:
     static QString alreadyRunningText(); // "本店的收银程序已经在运行"
     // The same on a server, for one till: "本收银台（02号）已经在运行".
     static QString tillRunningText(int till);
+    // The server edition: the tills whose program is connected to the shop now (each holds its
+    // till's lock), in order. False with *error when the server cannot say.
+    static bool runningTills(DbConnection& db, QList<int>* tills, QString* error);
 
 private:
     bool acquireOnServer();
