@@ -135,6 +135,30 @@ bool ShopLock::acquire()
     return false;
 }
 
+bool ShopLock::keep()
+{
+    if (!m_server || !m_serverLocked)
+        return true;
+    // On a session that is new since the server went away (the statement connects again by
+    // itself) the lock is taken again; on the old one it is simply still there.
+    Query q(*m_connection);
+    q.setSql(QStringLiteral("select case when exists (select 1 from pg_locks where locktype = 'advisory' and pid = "
+                            "pg_backend_pid() and classid = :K1 and objid = :K2 and objsubid = 2) then true "
+                            "else pg_try_advisory_lock(:K1, :K2) end as ok"));
+    const int till = Till::number();
+    q.bind(QStringLiteral("K1"), kLockKey);
+    q.bind(QStringLiteral("K2"), till);
+    if (!q.open() || q.isEmpty()) {
+        m_error = q.lastError();
+        return false;
+    }
+    if (q.value(QStringLiteral("ok")).toBool())
+        return true;
+    m_error = tillRunningText(till) +
+              QStringLiteral("\n与数据库服务器的连接断开过，其间另一个程序用了本收银台号。请关闭其中一个。");
+    return false;
+}
+
 void ShopLock::release()
 {
     if (m_server) {

@@ -31,6 +31,11 @@ public:
     // Takes the lock; false with error() when another program holds it or it cannot be made.
     bool acquire();
     bool isLocked() const;
+    // The server edition: the lock goes with its connection when the server restarts or the
+    // network drops. Called now and then while the program runs: when the connection is gone,
+    // connects again and takes the lock again. False with error() when it cannot (the server is
+    // still away, or another program took this till meanwhile); the file edition's lock stays.
+    bool keep();
     void release();
     QString error() const { return m_error; }
     QString fileName() const { return m_fileName; }

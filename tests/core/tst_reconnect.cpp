@@ -4,6 +4,7 @@
 
 #include "core/DbConnection.h"
 #include "core/FormState.h"
+#include "core/ShopLock.h"
 #include "support/ScriptedUi.h"
 #include "support/TestShop.h"
 
@@ -202,6 +203,34 @@ private Q_SLOTS:
                      &error, paid),
                  qPrintable(error));
         QCOMPARE(shop.count(QStringLiteral("xiaoshoud")), 2);
+    }
+
+    // The till's lock goes with its session; kept up, it is taken again on a new one, so that a
+    // second program with the same till number is still refused after the server came back.
+    void tillLockTakenAgain()
+    {
+        TestShop shop;
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        const QByteArray old = qgetenv("POS_TILL");
+        qputenv("POS_TILL", "05");
+        ShopLock lock;
+        QVERIFY2(lock.acquire(), qPrintable(lock.error()));
+        QVERIFY(lock.keep());
+        const auto holder = [&] {
+            return shop
+                .scalar(QStringLiteral("select pid from pg_locks where locktype = 'advisory' and objid = 5 "
+                                       "and objsubid = 2 and granted"))
+                .toInt();
+        };
+        QVERIFY(holder() != 0);
+        QVERIFY(cutOff(shop, holder()));
+        QCOMPARE(holder(), 0);
+        QVERIFY2(lock.keep(), qPrintable(lock.error()));
+        QVERIFY(holder() != 0);
+        ShopLock second;
+        QVERIFY(!second.acquire());
+        QVERIFY2(second.error().startsWith(ShopLock::tillRunningText(5)), qPrintable(second.error()));
+        qputenv("POS_TILL", old);
     }
 };
 
