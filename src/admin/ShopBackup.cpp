@@ -37,7 +37,7 @@ QString otherTillsRunning(const QString& uri)
     QStringList names;
     for (int t : tills)
         names << Till::text(t);
-    return QStringLiteral("收银台 %1 的收银程序正在使用本店的数据，请先关闭它们再恢复")
+    return QStringLiteral("收银台 %1 的收银程序正在使用本店的数据，请先关闭它们再恢复。")
         .arg(names.join(QStringLiteral("、")));
 }
 
