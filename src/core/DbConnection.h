@@ -96,6 +96,20 @@ public:
     // Sets the error text; an engine text is turned into the person's message.
     void setError(const QString& error);
 
+    // The server edition: whether the connection to the server was lost (server restarted,
+    // cable pulled, the session ended by the administrator). A statement outside a transaction
+    // connects again by itself first, and a select that meets a lost connection is run once more
+    // on a new one; a write in a transaction is never repeated here (see FormState::write).
+    bool connectionLost() const { return m_lost; }
+    // Whether the last COMMIT went out and the connection was lost before its answer came back:
+    // the server may have committed or not, and only a look at the data after reconnecting says.
+    bool commitOutcomeUnknown() const { return m_commitUnknown; }
+    // Opens the connection again (a few tries over about `waitMs`); false while the server
+    // cannot be reached, with lastError() saying why.
+    bool reconnect(int waitMs = 3000);
+    // Whether an engine text says the connection is gone.
+    static bool isConnectionLoss(const QString& engineText);
+
 private:
     friend class Query;
     struct Prepared;
@@ -119,6 +133,8 @@ private:
     // The server refused a statement of the running transaction because of another one
     // (SQLSTATE 40001 or 40P01): running it again may succeed.
     bool m_txConflict = false;
+    bool m_lost = false;
+    bool m_commitUnknown = false;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
     StatementObserver m_observer;
 };

@@ -173,8 +173,19 @@ bool Checkout::postSale()
 
     QString error;
     bool refused = false;
-    const bool written = write(
-        [&](QString* failure) { return writePosting(due, tendered, change, discount, failure, &refused); }, &error);
+    // Whether the voucher is paid, for a posting whose answer the lost connection took along.
+    const auto paid = [this](bool* posted) {
+        Query q(db());
+        q.setSql(QStringLiteral("select lkje from %1 where djbh=:DJBH").arg(m_kind.voucher.headerTable));
+        q.bind(QStringLiteral("DJBH"), m_handover.voucherNumber);
+        if (!q.open())
+            return false;
+        *posted = q.first() && !q.value(QStringLiteral("lkje")).isNull();
+        return true;
+    };
+    const bool written =
+        write([&](QString* failure) { return writePosting(due, tendered, change, discount, failure, &refused); },
+              &error, paid);
     if (!written) {
         if (refused)
             ui().showMessage(error);
