@@ -504,7 +504,7 @@ bool DbConnection::exec(const QString& sql)
         if (m_observer)
             m_observer(text, {});
         const bool commit = text.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0;
-        if (text.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0) {
+        if (text.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) {
             // A transaction starts on a working connection: one lost since is opened again now.
             m_commitUnknown = false;
             if (m_lost && !reconnect())
