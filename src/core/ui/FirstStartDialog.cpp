@@ -61,8 +61,9 @@ FirstStartDialog::FirstStartDialog(QWidget* parent) : QDialog(parent)
     m_message->setStyleSheet(QStringLiteral("color: #b00020;"));
     m_message->hide();
 
-    auto* login =
-        new QLabel(QStringLiteral("新商店的管理员：用户编号 001，密码 123（请登录后在“用户管理”中修改）。"), this);
+    auto* login = new QLabel(
+        QStringLiteral("新商店的管理员：用户编号 001，密码 123（登录后请在 系统维护 → 人员与权限 中修改密码）。"),
+        this);
     login->setWordWrap(true);
 
     m_ok = new QPushButton(QStringLiteral("确定"), this);
