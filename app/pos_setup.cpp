@@ -8,6 +8,7 @@
 #include "core/DbConnection.h"
 #include "core/ProgramFolder.h"
 #include "core/ShopLock.h"
+#include "masterdata/ProductImport.h"
 #include "schema/Setup.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,59 @@ int serverBackupOrRestore(const DatabaseTarget& target, bool backup, const QStri
     return 0;
 }
 
+// --import FILE [--yes]: products from a CSV file into the shop, as 商品信息 → 导入 does: the
+// summary first, then (asked on the terminal unless --yes) everything in one transaction.
+int importProducts(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const bool yes = args.contains(QStringLiteral("--yes"));
+    QStringList rest = args.mid(1);
+    rest.removeAll(QStringLiteral("--yes"));
+    if (rest.size() != 1 || rest.first().isEmpty()) {
+        err << "pos-setup: --import 需要一个 CSV 文件名（用 --help 查看用法）\n";
+        return 2;
+    }
+    QFile file(rest.first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << "pos-setup: 无法读取文件 " << QDir::toNativeSeparators(rest.first()) << "：" << file.errorString()
+            << "\n";
+        return 1;
+    }
+    const QByteArray bytes = file.readAll();
+    DbConnection db;
+    if (!db.open()) {
+        err << "pos-setup: " << db.lastError() << "\n";
+        return 1;
+    }
+    ProductImport::Plan plan;
+    QString error;
+    if (!ProductImport::read(db, bytes, &plan, &error)) {
+        err << "pos-setup: " << error << "\n";
+        return 1;
+    }
+    out << ProductImport::summary(plan, 20) << "\n";
+    out.flush();
+    if (plan.rows.isEmpty()) {
+        err << "pos-setup: 没有可以导入的商品。\n";
+        return 1;
+    }
+    if (!yes) {
+        out << "确实要导入这些商品吗？(y/N) ";
+        out.flush();
+        QTextStream in(stdin);
+        const QString answer = in.readLine().trimmed().toLower();
+        if (answer != QLatin1String("y") && answer != QLatin1String("yes")) {
+            out << "没有导入。\n";
+            return 1;
+        }
+    }
+    if (!ProductImport::write(db, plan, &error)) {
+        err << "pos-setup: 导入失败，数据没有改动：" << error << "\n";
+        return 1;
+    }
+    out << "导入成功：新增商品 " << plan.newCount() << " 种，修改商品 " << plan.changedCount() << " 种\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -183,6 +237,9 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    if (!args.isEmpty() && args.first() == QLatin1String("--import"))
+        return importProducts(args, out, err);
+
     Setup::Options options;
     int historyDays = 0;
     for (int i = 0; i < args.size(); ++i) {
@@ -191,6 +248,7 @@ int main(int argc, char* argv[])
             out << "用法: pos-setup [--server 地址] [--demo [--history 天数]]\n"
                    "      pos-setup --backup 文件|文件夹/\n"
                    "      pos-setup --restore 文件\n"
+                   "      pos-setup --import 文件.csv [--yes]\n"
                    "\n"
                    "在程序文件夹中建立收银系统的数据库文件 pos.mdb：全部数据表、系统设置、\n"
                    "钱箱、积分基数和管理员用户 001。\n"
@@ -223,6 +281,11 @@ int main(int argc, char* argv[])
                    "           数据另存为程序文件夹中的 pos-恢复前-日期-时间.bak。收银程序运行\n"
                    "           时不能恢复。服务器上的数据库用 pg_restore 恢复，先完整读一遍备份\n"
                    "           文件，再在一个事务中替换全部数据表；有收银台连着时不能恢复。\n"
+                   "  --import 文件.csv [--yes]\n"
+                   "           从 CSV 文件导入商品（UTF-8 或 GBK 编码；第一行是列名：商品编号、\n"
+                   "           商品名称，以及 条码、拼音码、类别、单位、进价、售价、会员价、型号、\n"
+                   "           规格、库存上限、库存下限 中的任意几列）。先显示新增、修改和不能导入\n"
+                   "           的行数，确认后在一个事务中全部写入；--yes 不再询问。\n"
                    "  --version\n"
                    "           显示版本。\n"
                    "  --help   显示本说明。\n"
