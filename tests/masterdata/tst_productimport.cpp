@@ -1,4 +1,5 @@
 #include "masterdata/ProductImport.h"
+#include "masterdata/ProductList.h"
 #include "support/ScriptedUi.h"
 #include "support/TestShop.h"
 
@@ -257,6 +258,28 @@ private Q_SLOTS:
         QVERIFY(s.contains(QStringLiteral("第 11 行：商品编号不能为空")));
         QVERIFY(!s.contains(QStringLiteral("第 12 行")));
         QVERIFY(s.contains(QStringLiteral("另有 2 行")));
+    }
+
+    // 导入 of the product list: the file the person picks, the summary confirmed, the list read
+    // again with the new product in it; a cancelled file dialog does nothing.
+    void fromTheProductList()
+    {
+        TestShop shop(true);
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        ScriptedUi ui;
+        ProductList list(ui);
+        QVERIFY(list.create());
+        const int before = list.count();
+        ui.fileNames.enqueue(QString());
+        QVERIFY(!list.importProducts());
+        QCOMPARE(ui.fileDialogTitles, QStringList{QStringLiteral("导入商品")});
+
+        ui.fileNames.enqueue(
+            writeFile(shop, QStringLiteral("p.csv"), utf8(header() + QStringLiteral("\n9001,苹果,,1,,,,,\n"))));
+        ui.confirms.enqueue(true);
+        QVERIFY(list.importProducts());
+        QVERIFY(ui.unexpected.isEmpty());
+        QCOMPARE(list.count(), before + 1);
     }
 
     // pos-setup --import FILE --yes on the same shop; without --yes and without a yes, nothing.
