@@ -12,6 +12,14 @@ cd "$BUILD_DIR"
 status=0
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 "$@" || status=$?
 
+# The Debian package, made from this build folder: its contents, its control fields and lintian;
+# as root on Debian also installed, used by an ordinary user of the group pos and purged again.
+# Part of a whole run (no ctest arguments); POS_PACKAGE_TESTS=0 leaves it out, =1 asks for it.
+if { [ $# -eq 0 ] && [ "${POS_PACKAGE_TESTS:-1}" != 0 ]; } || [ "${POS_PACKAGE_TESTS:-}" = 1 ]; then
+    echo "The Debian package: scripts/check-deb.sh"
+    "$ROOT/scripts/check-deb.sh" "$(pwd)" || status=1
+fi
+
 # The server edition: the tests that open a database run once more, against a throwaway
 # PostgreSQL server this script starts and always removes again. Each test shop is a fresh
 # database on it. POS_SERVER_TESTS=0 leaves this run out.

@@ -2,10 +2,12 @@
 
 #include "core/DatabaseTarget.h"
 #include "core/DbConnection.h"
+#include "core/FirstStart.h"
 #include "core/LoginUser.h"
 #include "core/ProgramFolder.h"
 #include "core/ShopLock.h"
 #include "core/ui/AppStyle.h"
+#include "core/ui/FirstStartDialog.h"
 #include "core/ui/LoginDialog.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/SplashScreen.h"
@@ -143,6 +145,10 @@ bool displayAvailable()
 
 int main(int argc, char* argv[])
 {
+    if (argc == 2 && qstrcmp(argv[1], "--version") == 0) {
+        std::printf("pos %s\n", POS_VERSION);
+        return 0;
+    }
     if (!displayAvailable()) {
         std::fprintf(stderr, "%s\n",
                      "pos: no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -151,6 +157,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(POS_VERSION));
+    ProgramFolder::shareWithGroup();
     // The title of the program, also the caption of every plain message box (the Ui port reads
     // it as the display name). Not set as the display name itself: the window system would then
     // append it to every window's own caption ("系统提示 — 翠湖超市收银系统").
@@ -163,6 +171,13 @@ int main(int argc, char* argv[])
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
+    // No shop on this PC yet: the person makes one or connects to the shop's server, then the till
+    // starts on it. Where no one can see a window the reason is said instead (below).
+    if (FirstStart::needed() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        FirstStartDialog first;
+        if (first.exec() != QDialog::Accepted)
+            return 0;
+    }
     if (!databaseExists())
         return 1;
     // One program per till: a second copy on the same till would draw the same voucher numbers.

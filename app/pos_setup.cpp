@@ -1,5 +1,6 @@
 // pos-setup: creates pos.mdb in the program folder; backs it up and restores it.
 
+#include "admin/BackupKeeping.h"
 #include "admin/DatabaseBackup.h"
 #include "admin/DemoTrading.h"
 #include "core/Clock.h"
@@ -7,6 +8,7 @@
 #include "core/DbConnection.h"
 #include "core/ProgramFolder.h"
 #include "core/ShopLock.h"
+#include "masterdata/ProductImport.h"
 #include "schema/Setup.h"
 
 #include <QCoreApplication>
@@ -17,9 +19,47 @@
 
 namespace {
 
+// Where the data replaced by a restore was kept; the copies kept by earlier restores go once they
+// are older than the last 30 days.
+void keptBeforeRestore(const QString& keptAs, QTextStream& out)
+{
+    if (keptAs.isEmpty())
+        return;
+    out << "恢复前的数据已备份到 " << QDir::toNativeSeparators(keptAs) << "\n";
+    BackupKeeping::pruneBeside(keptAs, Clock::today());
+}
+
+// --backup FOLDER (a folder that exists, or a name ending in "/"): a new backup in it named by the
+// moment, "pos-每日-2026-12-10-230000.bak", for the daily timer. Only once it is written do the
+// daily backups older than the last 30 days go; a failed backup leaves them all.
+bool isBackupFolder(const QString& arg)
+{
+    return arg.endsWith(QLatin1Char('/')) || QFileInfo(arg).isDir();
+}
+
+QString dailyBackupFile(const QString& folder, QTextStream& err)
+{
+    if (!QDir().mkpath(folder)) {
+        err << "pos-setup: 备份失败：无法建立备份文件夹 " << QDir::toNativeSeparators(folder) << "\n";
+        return QString();
+    }
+    return DatabaseBackup::safetyFile(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()), QStringLiteral("每日"),
+                                      Clock::now());
+}
+
+void keepLastDays(const QString& written, QTextStream& out, QTextStream& err)
+{
+    QStringList failed;
+    const QStringList removed = BackupKeeping::pruneBeside(written, Clock::today(), &failed);
+    for (const QString& name : removed)
+        out << "已删除 " << BackupKeeping::kDays << " 天以前的备份 " << name << "\n";
+    for (const QString& name : failed)
+        err << "pos-setup: 无法删除过期的备份 " << name << "\n";
+}
+
 // --backup and --restore for a shop on a server: pg_dump and pg_restore. A restore waits until
 // no till's program is connected, as one on a file waits for the till to close.
-int serverBackupOrRestore(const DatabaseTarget& target, bool backup, const QString& file, QTextStream& out,
+int serverBackupOrRestore(const DatabaseTarget& target, bool backup, const QString& file, bool daily, QTextStream& out,
                           QTextStream& err)
 {
     if (backup) {
@@ -29,6 +69,8 @@ int serverBackupOrRestore(const DatabaseTarget& target, bool backup, const QStri
             return 1;
         }
         out << "已把 " << target.description() << " 备份到 " << QDir::toNativeSeparators(file) << "\n";
+        if (daily)
+            keepLastDays(file, out, err);
         return 0;
     }
     QString error;
@@ -55,12 +97,64 @@ int serverBackupOrRestore(const DatabaseTarget& target, bool backup, const QStri
         return 1;
     }
     out << "已用 " << QDir::toNativeSeparators(file) << " 恢复 " << target.description() << "\n";
-    if (!r.keptAs.isEmpty())
-        out << "恢复前的数据已备份到 " << QDir::toNativeSeparators(r.keptAs) << "\n";
+    keptBeforeRestore(r.keptAs, out);
     if (r.reopenFailed) {
         err << "pos-setup: 数据已恢复，但没有升级到本程序的版本：" << r.reason << "\n";
         return 1;
     }
+    return 0;
+}
+
+// --import FILE [--yes]: products from a CSV file into the shop, as 商品信息 → 导入 does: the
+// summary first, then (asked on the terminal unless --yes) everything in one transaction.
+int importProducts(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const bool yes = args.contains(QStringLiteral("--yes"));
+    QStringList rest = args.mid(1);
+    rest.removeAll(QStringLiteral("--yes"));
+    if (rest.size() != 1 || rest.first().isEmpty()) {
+        err << "pos-setup: --import 需要一个 CSV 文件名（用 --help 查看用法）\n";
+        return 2;
+    }
+    QFile file(rest.first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << "pos-setup: 无法读取文件 " << QDir::toNativeSeparators(rest.first()) << "：" << file.errorString()
+            << "\n";
+        return 1;
+    }
+    const QByteArray bytes = file.readAll();
+    DbConnection db;
+    if (!db.open()) {
+        err << "pos-setup: " << db.lastError() << "\n";
+        return 1;
+    }
+    ProductImport::Plan plan;
+    QString error;
+    if (!ProductImport::read(db, bytes, &plan, &error)) {
+        err << "pos-setup: " << error << "\n";
+        return 1;
+    }
+    out << ProductImport::summary(plan, 20) << "\n";
+    out.flush();
+    if (plan.rows.isEmpty()) {
+        err << "pos-setup: 没有可以导入的商品。\n";
+        return 1;
+    }
+    if (!yes) {
+        out << "确实要导入这些商品吗？(y/N) ";
+        out.flush();
+        QTextStream in(stdin);
+        const QString answer = in.readLine().trimmed().toLower();
+        if (answer != QLatin1String("y") && answer != QLatin1String("yes")) {
+            out << "没有导入。\n";
+            return 1;
+        }
+    }
+    if (!ProductImport::write(db, plan, &error)) {
+        err << "pos-setup: 导入失败，数据没有改动：" << error << "\n";
+        return 1;
+    }
+    out << "导入成功：新增商品 " << plan.newCount() << " 种，修改商品 " << plan.changedCount() << " 种\n";
     return 0;
 }
 
@@ -69,9 +163,15 @@ int serverBackupOrRestore(const DatabaseTarget& target, bool backup, const QStri
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(POS_VERSION));
+    ProgramFolder::shareWithGroup();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--version")}) {
+        out << "pos-setup " << POS_VERSION << "\n";
+        return 0;
+    }
 
     // --server URI: the shop goes into that PostgreSQL database, as POS_DATABASE would say; every
     // step below (the demonstration's trading too) then works on it.
@@ -97,18 +197,23 @@ int main(int argc, char* argv[])
             err << "pos-setup: " << args.first() << " 需要一个文件名（用 --help 查看用法）\n";
             return 2;
         }
+        const bool backup = args.first() == QLatin1String("--backup");
+        const bool daily = backup && isBackupFolder(args.at(1));
+        const QString file = daily ? dailyBackupFile(args.at(1), err) : QFileInfo(args.at(1)).absoluteFilePath();
+        if (file.isEmpty())
+            return 1;
         if (target.server)
-            return serverBackupOrRestore(target, args.first() == QLatin1String("--backup"),
-                                         QFileInfo(args.at(1)).absoluteFilePath(), out, err);
+            return serverBackupOrRestore(target, backup, file, daily, out, err);
         const QString database = ProgramFolder::databaseFile();
-        const QString file = QFileInfo(args.at(1)).absoluteFilePath();
-        if (args.first() == QLatin1String("--backup")) {
+        if (backup) {
             QString error;
             if (!DatabaseBackup::backup(database, file, {}, &error)) {
                 err << "pos-setup: 备份失败：" << error << "\n";
                 return 1;
             }
             out << "已备份到 " << QDir::toNativeSeparators(file) << "\n";
+            if (daily)
+                keepLastDays(file, out, err);
             return 0;
         }
         // Screens of a running till would go on showing the old data: the till is closed first,
@@ -128,10 +233,12 @@ int main(int argc, char* argv[])
         }
         out << "已用 " << QDir::toNativeSeparators(file) << " 恢复数据库 " << QDir::toNativeSeparators(database)
             << "\n";
-        if (!r.keptAs.isEmpty())
-            out << "恢复前的数据已备份到 " << QDir::toNativeSeparators(r.keptAs) << "\n";
+        keptBeforeRestore(r.keptAs, out);
         return 0;
     }
+
+    if (!args.isEmpty() && args.first() == QLatin1String("--import"))
+        return importProducts(args, out, err);
 
     Setup::Options options;
     int historyDays = 0;
@@ -139,8 +246,9 @@ int main(int argc, char* argv[])
         const QString& a = args.at(i);
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             out << "用法: pos-setup [--server 地址] [--demo [--history 天数]]\n"
-                   "      pos-setup --backup 文件\n"
+                   "      pos-setup --backup 文件|文件夹/\n"
                    "      pos-setup --restore 文件\n"
+                   "      pos-setup --import 文件.csv [--yes]\n"
                    "\n"
                    "在程序文件夹中建立收银系统的数据库文件 pos.mdb：全部数据表、系统设置、\n"
                    "钱箱、积分基数和管理员用户 001。\n"
@@ -160,20 +268,31 @@ int main(int argc, char* argv[])
                    "           购物），晚上交班；其间有一次退货给供应商（收回退款）和一次商品\n"
                    "           报废；两种卖得慢的商品不再进货，卖完后出现在库存报警中。录入\n"
                    "           时小票不打印、钱箱不弹开、不播报语音。\n"
-                   "  --backup 文件\n"
+                   "  --backup 文件|文件夹/\n"
                    "           把 pos.mdb 备份到一个新文件（已经存在的文件不会被覆盖）。收银\n"
                    "           系统运行时也可以备份：备份的是某一时刻完整一致的数据。服务器上\n"
                    "           的数据库用 PostgreSQL 的 pg_dump 备份（软件包 postgresql-client-15）。\n"
+                   "           给出的是文件夹（已经存在，或以 / 结尾）时，备份文件放在其中，\n"
+                   "           名为 pos-每日-日期-时间.bak；备份成功后删除其中30天以前的每日备份\n"
+                   "           （定时备份 pos-backup.timer 就这样用）。备份失败时旧的备份都不动。\n"
                    "  --restore 文件\n"
                    "           用备份文件恢复 pos.mdb。先检查备份文件（是本系统的数据库、\n"
                    "           没有损坏、版本不比本程序新），不合格时 pos.mdb 不变；恢复前的\n"
                    "           数据另存为程序文件夹中的 pos-恢复前-日期-时间.bak。收银程序运行\n"
                    "           时不能恢复。服务器上的数据库用 pg_restore 恢复，先完整读一遍备份\n"
                    "           文件，再在一个事务中替换全部数据表；有收银台连着时不能恢复。\n"
+                   "  --import 文件.csv [--yes]\n"
+                   "           从 CSV 文件导入商品（UTF-8 或 GBK 编码；第一行是列名：商品编号、\n"
+                   "           商品名称，以及 条码、拼音码、类别、单位、进价、售价、会员价、型号、\n"
+                   "           规格、库存上限、库存下限 中的任意几列）。先显示新增、修改和不能导入\n"
+                   "           的行数，确认后在一个事务中写入可以导入的行；--yes 不再询问。\n"
+                   "  --version\n"
+                   "           显示版本。\n"
                    "  --help   显示本说明。\n"
                    "\n"
-                   "程序文件夹是 pos-setup 所在的文件夹；环境变量 POS_HOME 可以指定别的文件夹，\n"
-                   "还不存在时就建立它。\n"
+                   "程序文件夹是 pos-setup 所在的文件夹；从软件包安装的程序（在 /usr 下）用\n"
+                   "/var/lib/pos，pos 组的用户都可以使用。环境变量 POS_HOME 可以指定别的\n"
+                   "文件夹，还不存在时就建立它。初始化和恢复前另存的备份也只保留30天。\n"
                    "已经存在的 pos.mdb 不会被覆盖；建立失败时不留下 pos.mdb。\n";
             return 0;
         }
@@ -201,10 +320,11 @@ int main(int argc, char* argv[])
     }
 
     // A new shop's folder (POS_HOME) need not exist yet: it is made, with its parents.
-    const QString folder = ProgramFolder::path();
-    if (!target.server && !QDir().mkpath(folder)) {
-        err << "pos-setup: 无法建立程序文件夹 " << QDir::toNativeSeparators(folder) << "\n";
-        return 1;
+    if (!target.server) {
+        if (const QString problem = ProgramFolder::cannotCreateShop(); !problem.isEmpty()) {
+            err << "pos-setup: " << problem << "\n";
+            return 1;
+        }
     }
     const QString file = target.server ? target.uri : ProgramFolder::databaseFile();
     QString error;

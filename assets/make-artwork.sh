@@ -19,3 +19,11 @@ convert -size 420x76 xc:none \
     -font Noto-Sans-CJK-SC-Bold -pointsize 30 -fill white -gravity center -annotate +0-8 '翠湖超市收银系统' \
     -font Noto-Sans-CJK-SC -pointsize 13 -fill '#d8efe2' -gravity center -annotate +0+22 '翠湖软件  ·  单机版 V1.0' \
     logo.png
+
+# The program's icon for the desktop's menu: the shop's first character on the green plate.
+convert -size 256x256 xc:none \
+    -fill '#1f6b47' -draw 'roundrectangle 8,8 247,247 40,40' \
+    -fill '#2f8a5e' -draw 'roundrectangle 20,20 235,235 30,30' \
+    -font Noto-Sans-CJK-SC-Bold -pointsize 150 -fill white -gravity center -annotate +0-6 '翠' \
+    -fill '#d8efe2' -draw 'rectangle 60,206 196,214' \
+    PNG32:pos.png

@@ -1,6 +1,7 @@
 #include "admin/Initialization.h"
 
 #include "accounts/CashBox.h"
+#include "admin/BackupKeeping.h"
 #include "admin/DatabaseBackup.h"
 #include "core/Clock.h"
 #include "core/DbConnection.h"
@@ -62,6 +63,8 @@ bool run(DbConnection& db, Ui& ui, const QList<bool>& ticked, QString* backupFil
     }
     if (backupFile)
         *backupFile = backup;
+    // The copies kept before earlier initializations go once they are older than the last 30 days.
+    BackupKeeping::pruneBeside(backup, Clock::today());
 
     const bool done = db.transaction([&] {
         Query q(db);

@@ -1,5 +1,6 @@
 #include "admin/ShopBackup.h"
 
+#include "admin/BackupKeeping.h"
 #include "core/Clock.h"
 #include "core/DatabaseTarget.h"
 #include "core/DbConnection.h"
@@ -112,6 +113,8 @@ bool restore(Ui& ui, const DatabaseBackup::Progress& progress, const std::functi
         ui.showError(QStringLiteral("恢复失败，请重试！\n%1\n当前数据没有改动。").arg(r.reason));
         return false;
     }
+    if (!r.keptAs.isEmpty())
+        BackupKeeping::pruneBeside(r.keptAs, Clock::today());
     QString text = QStringLiteral("成功恢复数据！");
     if (!r.keptAs.isEmpty())
         text += QStringLiteral("\n恢复前的数据已备份到 %1").arg(QDir::toNativeSeparators(r.keptAs));

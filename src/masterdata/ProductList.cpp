@@ -4,6 +4,7 @@
 #include "core/TextUtil.h"
 #include "core/Ui.h"
 #include "masterdata/ProductCatalogue.h"
+#include "masterdata/ProductImport.h"
 
 ProductList::ProductList(Ui& ui) : RecordList(ProductCatalogue::list(), ui) {}
 
@@ -71,5 +72,17 @@ bool ProductList::changePrice()
         return false;
     }
     ui().showMessage(QStringLiteral("修改完毕"));
+    return true;
+}
+
+bool ProductList::importProducts()
+{
+    const QString file =
+        ui().openFileName(QStringLiteral("导入商品"), QStringLiteral("CSV 文件 (*.csv *.txt);;所有文件 (*)"));
+    if (file.isEmpty())
+        return false;
+    if (!ProductImport::run(db(), ui(), file))
+        return false;
+    reload();
     return true;
 }

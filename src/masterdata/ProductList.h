@@ -11,6 +11,9 @@ public:
 
     // "当前商品调价": asks for the new retail price of the current product.
     bool changePrice();
+    // "导入": products from a CSV file the person picks (see ProductImport); the list is read
+    // again after products were written.
+    bool importProducts();
 
 protected:
     bool mayDelete(const QString& key) override;

@@ -2,6 +2,7 @@
 
 #include "core/DbConnection.h"
 #include "core/Passwords.h"
+#include "core/ProgramFolder.h"
 #include "schema/Schema.h"
 
 #include <QFile>
@@ -287,6 +288,8 @@ bool createDatabase(const QString& file, const Options& options, QString* error)
         removeDatabase(file);
         if (error)
             *error = err;
+    } else {
+        ProgramFolder::shareFile(file);
     }
     return ok;
 }

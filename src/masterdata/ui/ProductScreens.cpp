@@ -39,7 +39,11 @@ QList<ListButton> productButtons()
         }
         buttons << b;
         if (b.name == QLatin1String("refresh"))
-            buttons << print << ListButton{QStringLiteral("labels"), QStringLiteral("条码"), QString(), {}};
+            buttons << print << ListButton{QStringLiteral("labels"), QStringLiteral("条码"), QString(), {}}
+                    << ListButton{QStringLiteral("import"),
+                                  QStringLiteral("导入"),
+                                  QStringLiteral("从 CSV 文件导入商品（UTF-8 或 GBK）"),
+                                  {}};
     }
     return buttons;
 }
@@ -62,6 +66,16 @@ QWidget* openList(QWidget* owner)
     if (QToolButton* labels = window->button(QStringLiteral("labels"))) {
         labels->setIcon(window->style()->standardIcon(QStyle::SP_FileDialogListView));
         QObject::connect(labels, &QToolButton::clicked, window, [window] { LabelScreen::exec(window); });
+    }
+
+    if (QToolButton* import = window->button(QStringLiteral("import"))) {
+        import->setIcon(window->style()->standardIcon(QStyle::SP_DialogOpenButton));
+        QObject::connect(import, &QToolButton::clicked, window, [window] {
+            window->run([window] {
+                if (static_cast<ProductList&>(window->logic()).importProducts())
+                    window->showRows();
+            });
+        });
     }
 
     // The grid's context menu: the price change of the current product.

@@ -98,8 +98,8 @@ private Q_SLOTS:
                 texts << b->text();
         QCOMPARE(texts, (QStringList{QStringLiteral("新增"), QStringLiteral("删除"), QStringLiteral("修改"),
                                      QStringLiteral("刷新"), QStringLiteral("打印"), QStringLiteral("条码"),
-                                     QStringLiteral("首条"), QStringLiteral("上条"), QStringLiteral("下条"),
-                                     QStringLiteral("末条"), QStringLiteral("关闭")}));
+                                     QStringLiteral("导入"), QStringLiteral("首条"), QStringLiteral("上条"),
+                                     QStringLiteral("下条"), QStringLiteral("末条"), QStringLiteral("关闭")}));
         QCOMPARE(window->button(QStringLiteral("add"))->toolTip(), QStringLiteral("新增商品"));
         QCOMPARE(window->button(QStringLiteral("close"))->toolTip(), QStringLiteral("关闭窗口退出当前"));
 
