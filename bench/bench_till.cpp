@@ -8,6 +8,10 @@
 //
 //   bench_till FOLDER [--vouchers N] [--lines N]
 //
+// With POS_DATABASE naming a server (the server edition), the same scans and postings run
+// afterwards on the server's shop too, in the same run, and the server's scan is set beside the
+// file's. A server database without a shop gets one, with the file's products and stock rows.
+//
 // The shop keeps the sales the benchmark posts (the baseline's lines are removed again). The
 // benchmark takes the shop's lock: it does not run while the till runs on the shop.
 
@@ -20,6 +24,7 @@
 #include "sales/SalesVoucher.h"
 #include "schema/DatabaseCheck.h"
 #include "schema/Schema.h"
+#include "schema/Setup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +36,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <random>
 #include <sqlite3.h>
 
@@ -231,6 +237,98 @@ private:
     QHash<QString, Prepared> m_statements;
 };
 
+// The server's shop: made when the database holds none, with the file's products and stock.
+bool serverShop(DbConnection& file, const QString& uri, QString* error)
+{
+    {
+        DbConnection probe(uri);
+        if (!probe.open())
+            return *error = probe.lastError(), false;
+        if (Schema::fileVersion(probe) >= 1)
+            return true;
+    }
+    if (!Setup::createDatabase(uri, Setup::Options{}, error))
+        return false;
+    DbConnection server(uri);
+    if (!server.open())
+        return *error = server.lastError(), false;
+    return server.transaction([&] {
+        for (const QString& table : {QStringLiteral("spinfo"), QStringLiteral("kucun")}) {
+            Query rows(file);
+            rows.setSql(QStringLiteral("select * from %1").arg(table));
+            if (!rows.open())
+                return *error = rows.lastError(), false;
+            QStringList names;
+            for (const QString& c : rows.columns())
+                names << QLatin1Char(':') + c.toUpper();
+            const QString insert = QStringLiteral("insert into %1(%2) values(%3)")
+                                       .arg(table, rows.columns().join(QLatin1Char(',')), names.join(QLatin1Char(',')));
+            Query q(server);
+            for (int row = 0; row < rows.recordCount(); ++row) {
+                q.setSql(insert);
+                for (const QString& c : rows.columns())
+                    q.bind(c, rows.value(row, c));
+                if (!q.execute())
+                    return *error = q.lastError(), false;
+            }
+        }
+        return true;
+    });
+}
+
+// The till's timings on one edition.
+struct Timings {
+    Stats scans;
+    Stats scanCpu;
+    Stats posts;
+    Stats postCpu;
+};
+
+// Scans `vouchers` × `lines` random products by barcode into the sales screen and posts each
+// voucher through the checkout. `beforeScan` and `afterScan` run around each scan, outside
+// the timings.
+bool sell(SalesVoucher& voucher, SilentUi& ui, int products, int vouchers, int lines, Timings* t,
+          const std::function<void()>& beforeScan, const std::function<bool(int voucher)>& afterScan, QString* failure)
+{
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> anyProduct(1, products);
+    for (int v = 0; v < vouchers; ++v) {
+        for (int l = 0; l < lines; ++l) {
+            voucher.setText(SalesVoucher::Spmc, SyntheticShop::barcode(anyProduct(rng)));
+            if (beforeScan)
+                beforeScan();
+            QElapsedTimer clock;
+            const double cpu = cpuMs();
+            clock.start();
+            const bool ok = voucher.enterProductCode();
+            t->scans.ms << elapsedMs(clock);
+            t->scanCpu.ms << cpuMs() - cpu;
+            if (!ok)
+                return *failure = QStringLiteral("scan"), false;
+            if (afterScan && !afterScan(v))
+                return *failure = QString(), false;
+        }
+        bool posted = false;
+        const bool checkedOut = voucher.startCheckout([&](const SaleHandover& h) {
+            Checkout checkout(SaleKind::sale(), h, ui);
+            if (!checkout.create())
+                return CheckoutAnswer{};
+            checkout.setText(Checkout::Sk, QStringLiteral("100000"));
+            checkout.computeChange();
+            QElapsedTimer clock;
+            const double cpu = cpuMs();
+            clock.start();
+            posted = checkout.postSale();
+            t->posts.ms << elapsedMs(clock);
+            t->postCpu.ms << cpuMs() - cpu;
+            return checkout.answer();
+        });
+        if (!checkedOut || !posted || !ui.shown.isEmpty())
+            return *failure = QStringLiteral("posting"), false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -260,6 +358,9 @@ int main(int argc, char** argv)
         return 2;
     }
     folder = QDir(folder).absolutePath();
+    // The file first; the server, when one is named, afterwards in the same run.
+    const QString serverUri = qEnvironmentVariable("POS_DATABASE").trimmed();
+    qunsetenv("POS_DATABASE");
     // The benchmark writes sales as the till does: never beside a running till.
     ShopLock lock(folder);
     if (!lock.acquire()) {
@@ -319,70 +420,38 @@ int main(int argc, char** argv)
     const QString rawPrefix = QStringLiteral("XS0199999999");
     double touched = 0;
 
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> anyProduct(1, products);
-    Stats scans;
-    Stats scanCpu;
+    Timings file;
     Stats rawScans;
     Stats rawCpu;
     int statementsPerScan = 0;
-    Stats posts;
-    Stats postCpu;
     const auto failed = [&](const QString& what) {
         out() << "bench_till: " << what << ": " << ui.shown.join(QStringLiteral("; ")) << "\n";
         return 1;
     };
 
-    for (int v = 0; v < vouchers; ++v) {
-        for (int l = 0; l < linesPerVoucher; ++l) {
-            voucher.setText(SalesVoucher::Spmc, SyntheticShop::barcode(anyProduct(rng)));
-            ran.clear();
-            QElapsedTimer t;
-            const double cpu = cpuMs();
-            t.start();
-            const bool ok = voucher.enterProductCode();
-            scans.ms << elapsedMs(t);
-            scanCpu.ms << cpuMs() - cpu;
-            if (!ok)
-                return failed(QStringLiteral("scan"));
-
-            // The same statements, with the same values, on raw SQLite.
-            QList<RawSqlite::Step> steps;
-            const QString rawNumber = rawPrefix + QStringLiteral("%1").arg(v + 1, 4, 10, QLatin1Char('0'));
-            if (!raw.prepare(ran, voucher.text(SalesVoucher::Djbh), rawNumber, &steps)) {
-                out() << "bench_till: the baseline did not prepare: " << raw.error() << "\n";
-                return 1;
-            }
-            statementsPerScan = int(steps.size());
-            QElapsedTimer rt;
-            const double rcpu = cpuMs();
-            rt.start();
-            const bool rawOk = raw.run(steps, &touched);
-            rawScans.ms << elapsedMs(rt);
-            rawCpu.ms << cpuMs() - rcpu;
-            if (!rawOk) {
-                out() << "bench_till: the baseline failed: " << raw.error() << "\n";
-                return 1;
-            }
+    // Beside each scan the same statements, with the same values, on raw SQLite.
+    const auto baseline = [&](int v) {
+        QList<RawSqlite::Step> steps;
+        const QString rawNumber = rawPrefix + QStringLiteral("%1").arg(v + 1, 4, 10, QLatin1Char('0'));
+        if (!raw.prepare(ran, voucher.text(SalesVoucher::Djbh), rawNumber, &steps)) {
+            out() << "bench_till: the baseline did not prepare: " << raw.error() << "\n";
+            return false;
         }
-        bool posted = false;
-        const bool checkedOut = voucher.startCheckout([&](const SaleHandover& h) {
-            Checkout checkout(SaleKind::sale(), h, ui);
-            if (!checkout.create())
-                return CheckoutAnswer{};
-            checkout.setText(Checkout::Sk, QStringLiteral("100000"));
-            checkout.computeChange();
-            QElapsedTimer t;
-            const double cpu = cpuMs();
-            t.start();
-            posted = checkout.postSale();
-            posts.ms << elapsedMs(t);
-            postCpu.ms << cpuMs() - cpu;
-            return checkout.answer();
-        });
-        if (!checkedOut || !posted || !ui.shown.isEmpty())
-            return failed(QStringLiteral("posting"));
-    }
+        statementsPerScan = int(steps.size());
+        QElapsedTimer rt;
+        const double rcpu = cpuMs();
+        rt.start();
+        const bool rawOk = raw.run(steps, &touched);
+        rawScans.ms << elapsedMs(rt);
+        rawCpu.ms << cpuMs() - rcpu;
+        if (!rawOk)
+            out() << "bench_till: the baseline failed: " << raw.error() << "\n";
+        return rawOk;
+    };
+    QString what;
+    if (!sell(
+            voucher, ui, products, vouchers, linesPerVoucher, &file, [&ran] { ran.clear(); }, baseline, &what))
+        return what.isEmpty() ? 1 : failed(what);
 
     voucher.db().setStatementObserver({});
     if (!raw.exec("delete from xiaoshoudrecord where djbh like 'XS0199999999%'"))
@@ -409,26 +478,55 @@ int main(int argc, char** argv)
             QFile::remove(scratch + QLatin1String(suffix));
     }
 
+    // The server edition: the same sales on the server's shop.
+    Timings server;
+    if (!serverUri.isEmpty()) {
+        if (!serverShop(db, serverUri, &error)) {
+            out() << "bench_till: " << error << "\n";
+            return 1;
+        }
+        qputenv("POS_DATABASE", serverUri.toUtf8());
+        SalesVoucher onServer(SaleKind::sale(), ui);
+        if (!onServer.create())
+            return failed(QStringLiteral("the sales screen did not open on the server"));
+        if (!sell(onServer, ui, products, vouchers, linesPerVoucher, &server, {}, {}, &what))
+            return failed(what + QStringLiteral(" on the server"));
+    }
+
     out() << "bench_till: " << folder << ", " << products << " products\n";
-    out() << scans.line(QStringLiteral("scan by barcode (enterProductCode + addLine)")) << "\n";
-    out() << scanCpu.line(QStringLiteral("  of it processor time")) << "\n";
+    out() << file.scans.line(QStringLiteral("scan by barcode (enterProductCode + addLine)")) << "\n";
+    out() << file.scanCpu.line(QStringLiteral("  of it processor time")) << "\n";
     out() << rawScans.line(QStringLiteral("the same %1 statements on raw SQLite").arg(statementsPerScan)) << "\n";
     out() << rawCpu.line(QStringLiteral("  of it processor time")) << "\n";
-    const double ratio = rawScans.at(0.5) > 0 ? scans.at(0.5) / rawScans.at(0.5) : 0;
-    const double cpuRatio = rawCpu.at(0.5) > 0 ? scanCpu.at(0.5) / rawCpu.at(0.5) : 0;
+    const double ratio = rawScans.at(0.5) > 0 ? file.scans.at(0.5) / rawScans.at(0.5) : 0;
+    const double cpuRatio = rawCpu.at(0.5) > 0 ? file.scanCpu.at(0.5) / rawCpu.at(0.5) : 0;
     out() << QStringLiteral("scan / raw SQLite, medians: %1 wall-clock, %2 processor time (limit 1.5 each)")
                  .arg(ratio, 0, 'f', 2)
                  .arg(cpuRatio, 0, 'f', 2)
           << "\n";
-    out() << posts.line(QStringLiteral("postSale, %1 lines").arg(linesPerVoucher)) << "\n";
-    out() << postCpu.line(QStringLiteral("  of it processor time")) << "\n";
+    out() << file.posts.line(QStringLiteral("postSale, %1 lines").arg(linesPerVoucher)) << "\n";
+    out() << file.postCpu.line(QStringLiteral("  of it processor time")) << "\n";
     out() << commits.line(QStringLiteral("one committed row on this disk")) << "\n";
-    const bool fastEnough = scans.at(0.5) < 5.0;
+    bool serverClose = true;
+    if (!serverUri.isEmpty()) {
+        out() << server.scans.line(QStringLiteral("on the server: scan by barcode")) << "\n";
+        out() << server.scanCpu.line(QStringLiteral("  of it processor time of the till")) << "\n";
+        out() << server.posts.line(QStringLiteral("on the server: postSale, %1 lines").arg(linesPerVoucher)) << "\n";
+        out() << server.postCpu.line(QStringLiteral("  of it processor time of the till")) << "\n";
+        const double serverRatio = file.scans.at(0.5) > 0 ? server.scans.at(0.5) / file.scans.at(0.5) : 0;
+        serverClose = serverRatio <= 3.0;
+        out() << QStringLiteral("scan on the server / scan on the file, medians: %1 (limit 3)\n")
+                     .arg(serverRatio, 0, 'f', 2);
+        out() << (serverClose ? "server scan within 3x the file's\n" : "server scan NOT within 3x the file's\n");
+    }
+    const bool fastEnough = file.scans.at(0.5) < 5.0;
     out() << (fastEnough ? "scan median under 5 ms\n" : "scan median NOT under 5 ms\n");
     // The processor time is the till's own work; the wall-clock also waits for the disk.
     const bool closeToRaw = ratio <= 1.5 && cpuRatio <= 1.5;
     out() << (closeToRaw ? "scan within 1.5x raw SQLite\n" : "scan NOT within 1.5x raw SQLite\n");
     if (!fastEnough)
         return 3;
-    return closeToRaw ? 0 : 4;
+    if (!closeToRaw)
+        return 4;
+    return serverClose ? 0 : 5;
 }

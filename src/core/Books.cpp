@@ -14,6 +14,16 @@ bool failed(const Query& q, QString* error)
     return false;
 }
 
+// On the server a total moves in one statement that reads and writes the row at once: the
+// row is locked from then to the commit, so a till posting at READ COMMITTED (which sees the
+// other tills' commits as it goes) adds its change to the newest value and never loses
+// another's. The server rounds as roundTo() does: the sum turned into a decimal of 15
+// significant digits, then rounded half away from zero.
+QString serverRounded(const QString& column, const QString& parameter, int decimals)
+{
+    return QStringLiteral("%1=round(cast(coalesce(%1,0)+:%2 as numeric),%3)").arg(column, parameter).arg(decimals);
+}
+
 } // namespace
 
 double stockQuantity(double value)
@@ -39,6 +49,16 @@ QString till(const DbConnection& db)
 bool moveStock(DbConnection& db, const QString& spbh, double change, bool* found, QString* error)
 {
     Query q(db);
+    if (db.isServer()) {
+        q.setSql(QStringLiteral("update kucun set %1 where spbh=:SPBH returning sl")
+                     .arg(serverRounded(QStringLiteral("sl"), QStringLiteral("CHANGE"), 6)));
+        q.bind(QStringLiteral("CHANGE"), change);
+        q.bind(QStringLiteral("SPBH"), spbh);
+        if (!q.open())
+            return failed(q, error);
+        *found = q.first();
+        return true;
+    }
     q.setSql(QStringLiteral("select sl from kucun where spbh=:SPBH"));
     q.bind(QStringLiteral("SPBH"), spbh);
     if (!q.open())
@@ -98,6 +118,19 @@ bool setCashBox(DbConnection& db, double amount, QString* error)
 
 bool moveCashBox(DbConnection& db, double change, QString* error)
 {
+    if (db.isServer()) {
+        Query q(db);
+        q.setSql(QStringLiteral("update boxje set %1 where syt=:SYT returning je")
+                     .arg(serverRounded(QStringLiteral("je"), QStringLiteral("CHANGE"), 4)));
+        q.bind(QStringLiteral("CHANGE"), change);
+        q.bind(QStringLiteral("SYT"), till(db));
+        if (!q.open())
+            return failed(q, error);
+        if (q.first())
+            return true;
+        // A till without a row yet: its box starts with this change.
+        return setCashBox(db, change, error);
+    }
     double box = 0;
     return cashBox(db, &box, error) && setCashBox(db, box + change, error);
 }
@@ -118,6 +151,26 @@ bool memberTotals(DbConnection& db, const QString& card, MemberTotals* totals, b
 
 bool moveMember(DbConnection& db, const QString& card, const MemberTotals& change, QString* error, MemberTotals* after)
 {
+    if (db.isServer()) {
+        Query q(db);
+        q.setSql(QStringLiteral("update hyinfo set %1,%2,%3 where hykh=:HYKH returning ljje,ljjf,yyjf")
+                     .arg(serverRounded(QStringLiteral("ljje"), QStringLiteral("LJJE"), 4),
+                          serverRounded(QStringLiteral("ljjf"), QStringLiteral("LJJF"), 4),
+                          serverRounded(QStringLiteral("yyjf"), QStringLiteral("YYJF"), 4)));
+        q.bind(QStringLiteral("LJJE"), change.amount);
+        q.bind(QStringLiteral("LJJF"), change.points);
+        q.bind(QStringLiteral("YYJF"), change.used);
+        q.bind(QStringLiteral("HYKH"), card);
+        if (!q.open())
+            return failed(q, error);
+        if (after) {
+            // A card no member holds: the totals it would have had, as on the file.
+            after->amount = q.first() ? q.number(QStringLiteral("ljje")) : money(change.amount);
+            after->points = q.first() ? q.number(QStringLiteral("ljjf")) : points(change.points);
+            after->used = q.first() ? q.number(QStringLiteral("yyjf")) : points(change.used);
+        }
+        return true;
+    }
     MemberTotals now;
     bool found = false;
     if (!memberTotals(db, card, &now, &found, error))

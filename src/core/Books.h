@@ -8,8 +8,10 @@ class DbConnection;
 // The running totals every posting moves: the stock of a product (kucun.sl), this till's cash
 // box (boxje.je) and a member's totals (hyinfo ljje, ljjf, yyjf). Every screen that moves one
 // writes it here, inside its own transaction, so that each total has one rounding rule and the
-// server's retry of a transaction covers every writer alike. Each function reads the row it
-// changes and writes it again in the same transaction; a retried transaction reads it afresh.
+// server's retry of a transaction covers every writer alike. On the file each function reads
+// the row it changes and writes it again in the same transaction (the file's writer holds the
+// whole file); on the server a move is one statement that changes the row where it stands and
+// holds its lock to the commit, so it is exact in a READ COMMITTED posting too.
 namespace Books {
 
 // Stock quantities keep six decimals (weighed goods), money and points four.

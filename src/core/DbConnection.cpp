@@ -6,10 +6,12 @@
 #include "core/TextUtil.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -22,6 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -85,6 +89,27 @@ struct DbConnection::Prepared {
     Prepared& operator=(const Prepared&) = delete;
     ~Prepared() { sqlite3_finalize(statement); }
 };
+
+// A server session a closed connection left open for the next one (see setSessionReused).
+struct DbConnection::IdleSession {
+    QString name; // the Qt connection's name
+    QSqlDatabase db;
+    QHash<QString, std::shared_ptr<Prepared>> prepared;
+    QString uri;
+    bool commitsWaitForDisk = true;
+    QThread* thread = nullptr;
+    int schemaGeneration = 0;
+};
+
+namespace {
+
+// Sessions kept idle per process: about as many as a till has screens open at once.
+constexpr int kMaxIdleSessions = 8;
+// Moves on whenever this process changes the schema: statements prepared before then are
+// prepared anew (a select's columns may have changed).
+std::atomic<int> g_schemaGeneration{0};
+
+} // namespace
 
 namespace {
 
@@ -262,11 +287,116 @@ QString connectReason(const QString& engine)
 
 } // namespace
 
+namespace {
+
+QMutex g_idleMutex;
+
+} // namespace
+
+std::vector<DbConnection::IdleSession>& DbConnection::idleSessions()
+{
+    static std::vector<DbConnection::IdleSession> sessions;
+    return sessions;
+}
+
+bool DbConnection::takeIdleSession()
+{
+    IdleSession session;
+    {
+        const QMutexLocker lock(&g_idleMutex);
+        auto& sessions = idleSessions();
+        // The one kept last: the likeliest to hold the statements this screen runs.
+        auto it = std::find_if(sessions.rbegin(), sessions.rend(), [this](const IdleSession& s) {
+            return s.uri == m_target.uri && s.commitsWaitForDisk == g_commitsWaitForDisk &&
+                   s.thread == QThread::currentThread();
+        });
+        if (it == sessions.rend())
+            return false;
+        session = std::move(*it);
+        sessions.erase(std::next(it).base());
+    }
+    m_name = session.name;
+    m_db = session.db;
+    m_prepared = std::move(session.prepared);
+    if (session.schemaGeneration != g_schemaGeneration)
+        m_prepared.clear();
+    return true;
+}
+
+bool DbConnection::keepIdleSession()
+{
+    if (!m_sessionReused || !m_target.server || m_lost || m_txDepth > 0 || !isOpen() || !QCoreApplication::instance())
+        return false;
+    IdleSession session{m_name,
+                        m_db,
+                        std::move(m_prepared),
+                        m_target.uri,
+                        g_commitsWaitForDisk,
+                        QThread::currentThread(),
+                        g_schemaGeneration};
+    m_prepared.clear();
+    m_db = QSqlDatabase();
+    // Opened again, this connection is a new one under a name of its own.
+    m_name = nextConnectionName();
+    std::optional<IdleSession> ended;
+    {
+        const QMutexLocker lock(&g_idleMutex);
+        auto& sessions = idleSessions();
+        static const bool endedAtExit = [] {
+            qAddPostRoutine(&DbConnection::endIdleSessions);
+            return true;
+        }();
+        Q_UNUSED(endedAtExit);
+        if (int(sessions.size()) >= kMaxIdleSessions) {
+            ended = std::move(sessions.front());
+            sessions.erase(sessions.begin());
+        }
+        sessions.push_back(std::move(session));
+    }
+    if (ended) {
+        // The oldest goes, in the thread that used it (it is this one's or it is left as it is).
+        ended->prepared.clear();
+        ended->db.close();
+        ended->db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(ended->name);
+    }
+    return true;
+}
+
+void DbConnection::endIdleSessions()
+{
+    std::vector<IdleSession> mine;
+    {
+        const QMutexLocker lock(&g_idleMutex);
+        auto& sessions = idleSessions();
+        for (auto it = sessions.begin(); it != sessions.end();) {
+            if (it->thread == QThread::currentThread()) {
+                mine.push_back(std::move(*it));
+                it = sessions.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (IdleSession& s : mine) {
+        s.prepared.clear();
+        s.db.close();
+        s.db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(s.name);
+    }
+}
+
 bool DbConnection::openServer()
 {
     if (!m_target.error.isEmpty()) {
         m_error = m_target.error;
         return false;
+    }
+    // A session another screen of this program left: connected, its settings made, its
+    // statements prepared.
+    if (m_sessionReused && takeIdleSession()) {
+        ConnectionRegistry::opened(this);
+        return true;
     }
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
         m_error = QStringLiteral("本机没有 PostgreSQL 的数据库驱动，无法连接服务器 %1（请安装软件包 libqt6sql6-psql）")
@@ -368,6 +498,8 @@ void DbConnection::close()
         exec(QStringLiteral("ROLLBACK"));
         m_txDepth = 0;
     }
+    if (keepIdleSession())
+        return;
     // The prepared statements belong to the connection and go before it.
     m_prepared.clear();
     m_db.close();
@@ -490,42 +622,8 @@ DbConnection::Prepared* DbConnection::prepared(const QString& sql)
 
 bool DbConnection::exec(const QString& sql)
 {
-    if (m_target.server) {
-        // The server prepares only queries: transaction control and the schema run directly.
-        if (!isOpen()) {
-            if (m_error.isEmpty())
-                m_error = QStringLiteral("数据库没有打开");
-            return false;
-        }
-        // SQLite's tuning pragmas (memory maps, checkpoints) have nothing to do on a server.
-        if (sql.trimmed().startsWith(QLatin1String("pragma"), Qt::CaseInsensitive))
-            return true;
-        const QString text = SqlDialect::translate(SqlDialect::ddl(sql), engine()).sql;
-        if (m_observer)
-            m_observer(text, {});
-        const bool commit = text.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0;
-        if (text.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) {
-            // A transaction starts on a working connection: one lost since is opened again now.
-            m_commitUnknown = false;
-            if (m_lost && !reconnect())
-                return false;
-        }
-        QSqlQuery q(m_db);
-        if (!q.exec(text)) {
-            noteServerError(q.lastError());
-            setError(engineText(q.lastError()));
-            if (commit && m_lost)
-                m_commitUnknown = true;
-            return false;
-        }
-        // The server keeps the plan of each prepared select with its result's columns: after a
-        // change of the schema (a migration adding a column) they are prepared anew.
-        static const QRegularExpression schemaChange(QStringLiteral("^\\s*(alter|create|drop)\\s"),
-                                                     QRegularExpression::CaseInsensitiveOption);
-        if (schemaChange.match(text).hasMatch())
-            m_prepared.clear();
-        return true;
-    }
+    if (m_target.server)
+        return execOnServer(sql);
     Prepared* p = prepared(sql);
     if (!p)
         return false;
@@ -547,6 +645,62 @@ bool DbConnection::exec(const QString& sql)
         setError(engineText(q.lastError()));
     q.finish();
     return ok;
+}
+
+bool DbConnection::execOnServer(const QString& sql)
+{
+    // The server prepares only queries: transaction control and the schema run directly.
+    if (!isOpen()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("数据库没有打开");
+        return false;
+    }
+    // SQLite's tuning pragmas (memory maps, checkpoints) have nothing to do on a server.
+    if (sql.trimmed().startsWith(QLatin1String("pragma"), Qt::CaseInsensitive))
+        return true;
+    const QString text = SqlDialect::translate(SqlDialect::ddl(sql), engine()).sql;
+    if (m_observer)
+        m_observer(text, {});
+    if (text.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) {
+        // A transaction starts on a working connection: one lost since is opened again now, and
+        // so is one the BEGIN finds lost (a kept session the server ended meanwhile), since
+        // nothing has been done in it yet.
+        m_commitUnknown = false;
+        if (m_lost && !reconnect())
+            return false;
+        return runDirect(text) || (m_lost && reconnect() && runDirect(text));
+    }
+    const bool commit = text.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0;
+    if (!runDirect(text)) {
+        if (commit && m_lost)
+            m_commitUnknown = true;
+        return false;
+    }
+    forgetPlansAfterSchemaChange(text);
+    return true;
+}
+
+bool DbConnection::runDirect(const QString& text)
+{
+    QSqlQuery q(m_db);
+    if (q.exec(text))
+        return true;
+    noteServerError(q.lastError());
+    setError(engineText(q.lastError()));
+    return false;
+}
+
+void DbConnection::forgetPlansAfterSchemaChange(const QString& text)
+{
+    // The server keeps the plan of each prepared select with its result's columns: after a
+    // change of the schema (a migration adding a column) they are prepared anew, here and in
+    // the sessions kept idle.
+    static const QRegularExpression schemaChange(QStringLiteral("^\\s*(alter|create|drop)\\s"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (!schemaChange.match(text).hasMatch())
+        return;
+    m_prepared.clear();
+    ++g_schemaGeneration;
 }
 
 namespace {
@@ -573,7 +727,7 @@ void DbConnection::noteServerError(const QSqlError& error)
         m_txConflict = true;
 }
 
-bool DbConnection::transaction(const std::function<bool()>& body)
+bool DbConnection::transaction(const std::function<bool()>& body, Isolation isolation)
 {
     if (m_txDepth > 0) {
         // Joined to the outer transaction: its failure fails the whole.
@@ -585,14 +739,16 @@ bool DbConnection::transaction(const std::function<bool()>& body)
         return ok;
     }
     for (int attempt = 1;; ++attempt) {
-        if (!exec(m_target.server ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
-                                  : QStringLiteral("BEGIN IMMEDIATE")))
+        const bool serializable = m_target.server && isolation == Isolation::Serializable;
+        if (!exec(!m_target.server ? QStringLiteral("BEGIN IMMEDIATE")
+                  : serializable   ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
+                                   : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED")))
             return false;
         // The server watches what a serializable transaction read: a table read whole (as it
         // reads a small one, the cash boxes or the day's vouchers) counts as read entirely, and
         // every other till's write to it then looks like a conflict. Looked up by their indexes,
         // only the rows read count, so tills that touch different rows pass each other.
-        if (m_target.server && !exec(QStringLiteral("SET LOCAL enable_seqscan = off"))) {
+        if (serializable && !exec(QStringLiteral("SET LOCAL enable_seqscan = off"))) {
             exec(QStringLiteral("ROLLBACK"));
             return false;
         }
@@ -820,6 +976,12 @@ SqlDialect::Translated SqlDialect::translate(const QString& sql, Engine engine)
     }
     if (pg && out.sql.contains(QLatin1Char('(')))
         out.sql = nameSubqueries(out.sql);
+    // A row lock for the server's READ COMMITTED postings; the file's writer holds the whole
+    // file from its BEGIN IMMEDIATE, so SQLite has no such clause and needs none.
+    static const QRegularExpression forUpdate(QStringLiteral("\\s+for\\s+update\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (!pg && out.sql.endsWith(QLatin1String("update"), Qt::CaseInsensitive))
+        out.sql.remove(forUpdate);
     return out;
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace SqlDialect {
 // The engines the statements run on: the file edition's SQLite, the server edition's PostgreSQL.
@@ -72,17 +73,41 @@ public:
     static void setCommitsWaitForDisk(bool wait);
     static bool commitsWaitForDisk();
 
+    // The server edition: when this connection closes, its session stays open for the next
+    // connection of the process to the same database, with the statements it prepared, instead
+    // of being ended (a screen opened for each sale connects and prepares nothing again). For the
+    // screens' connections, which leave nothing behind in their session; never for one that holds
+    // a lock of its session (ShopLock). The file edition closes as before.
+    void setSessionReused(bool reused) { m_sessionReused = reused; }
+    // Ends the idle sessions kept for reuse (a restore replaced the tables under them).
+    static void endIdleSessions();
+
     void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
     // How many statements are prepared and kept on this connection.
     int preparedCount() const { return int(m_prepared.size()); }
 
-    // Runs body atomically: BEGIN IMMEDIATE (on the server BEGIN ISOLATION LEVEL SERIALIZABLE), then COMMIT
-    // when body returns true, ROLLBACK when it returns false (its error is then whatever it set) or when COMMIT
-    // fails. Nested calls join the outer transaction. Returns whether the work was committed.
+    // How a transaction on the server keeps out of the way of the other tills' (the file
+    // edition's BEGIN IMMEDIATE holds the whole file either way).
+    enum class Isolation {
+        // The server watches every read: work that reads, decides and writes is safe as it is
+        // written, and a conflict with another till runs the whole work again.
+        Serializable,
+        // READ COMMITTED: the work locks what it changes as it goes, in one fixed order (a voucher's
+        // header read "for update", then the member, the cash box and the stock rows by product
+        // number), and moves every total by a statement that reads and writes the row at once
+        // (see Books). Tills that touch different rows never refuse each other; two that meet on
+        // a row wait for each other instead.
+        RowLocks,
+    };
+
+    // Runs body atomically: BEGIN IMMEDIATE (on the server BEGIN ISOLATION LEVEL SERIALIZABLE, or
+    // READ COMMITTED for RowLocks), then COMMIT when body returns true, ROLLBACK when it returns
+    // false (its error is then whatever it set) or when COMMIT fails. Nested calls join the outer
+    // transaction. Returns whether the work was committed.
     // On the server a transaction that meets another till's at once may be refused by the server
     // (serialization failure or deadlock): it is rolled back and the whole body runs again, up to
     // transactionTries() times, so the body must read inside itself whatever it writes from.
-    bool transaction(const std::function<bool()>& body);
+    bool transaction(const std::function<bool()>& body, Isolation isolation = Isolation::Serializable);
     bool inTransaction() const { return m_txDepth > 0; }
 
     // How often a refused transaction is run in all before its failure is reported.
@@ -113,11 +138,21 @@ public:
 private:
     friend class Query;
     struct Prepared;
+    struct IdleSession;
+    static std::vector<IdleSession>& idleSessions();
 
     bool openWith(bool create);
     // Notes a server error that a retry of the transaction may overcome.
     void noteServerError(const QSqlError& error);
     bool openServer();
+    // Takes an idle session of this database kept by a closed connection; false when none.
+    bool takeIdleSession();
+    // Keeps the session for the next connection instead of ending it; false when it is not kept.
+    bool keepIdleSession();
+    // The parts of exec() on the server.
+    bool execOnServer(const QString& sql);
+    bool runDirect(const QString& text);
+    void forgetPlansAfterSchemaChange(const QString& text);
     // The statement prepared for this text, prepared now when it is new; null on failure
     // (lastError() says why).
     Prepared* prepared(const QString& sql);
@@ -135,6 +170,7 @@ private:
     bool m_txConflict = false;
     bool m_lost = false;
     bool m_commitUnknown = false;
+    bool m_sessionReused = false;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
     StatementObserver m_observer;
 };
@@ -230,7 +266,8 @@ struct Translated {
 // literals, quoted names and comments are left alone. For PostgreSQL also what it spells
 // differently: like is ilike (SQLite's like ignores the case of Latin letters), ifnull is
 // coalesce, a subquery in from gets a name, and the schema's SQLite column types become
-// PostgreSQL's (see ddl()).
+// PostgreSQL's (see ddl()). For SQLite a select's closing "for update" (a row lock on the
+// server) is left out.
 Translated translate(const QString& sql, Engine engine = Engine::SQLite);
 
 // The schema's statements (create table, alter table … add column) as PostgreSQL spells them:

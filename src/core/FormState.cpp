@@ -5,7 +5,12 @@
 
 const QString FormState::None = QStringLiteral("~");
 
-FormState::FormState(Ui& ui) : m_ui(ui) {}
+FormState::FormState(Ui& ui) : m_ui(ui)
+{
+    // A screen leaves nothing in its session: on a server the next screen opened carries on in
+    // it, without connecting and preparing its statements again.
+    m_db.setSessionReused(true);
+}
 
 FormState::~FormState() = default;
 
@@ -117,10 +122,10 @@ QString FormState::prompt(const QString& form)
 }
 
 bool FormState::write(const std::function<bool(QString* error)>& body, QString* error,
-                      const std::function<bool(bool* written)>& wasWritten)
+                      const std::function<bool(bool* written)>& wasWritten, DbConnection::Isolation isolation)
 {
     error->clear();
-    if (m_db.transaction([&] { return body(error); }))
+    if (m_db.transaction([&] { return body(error); }, isolation))
         return true;
     if (error->isEmpty())
         *error = m_db.lastError();

@@ -82,8 +82,11 @@ protected:
     // went out and its answer was lost, `wasWritten` looks at the data (true when it could look,
     // *written whether the work is there), so that the work ends done once or not at all and a
     // second try never does it twice.
+    // `isolation` is the server's way of keeping the tills apart (see DbConnection::Isolation):
+    // RowLocks for work that locks what it reads to decide on and moves totals through Books.
     bool write(const std::function<bool(QString* error)>& body, QString* error,
-               const std::function<bool(bool* written)>& wasWritten = {});
+               const std::function<bool(bool* written)>& wasWritten = {},
+               DbConnection::Isolation isolation = DbConnection::Isolation::Serializable);
     // Runs one statement of a write; its failure's text goes to `error`.
     static bool execute(Query& q, QString* error);
 

@@ -183,9 +183,11 @@ bool Checkout::postSale()
         *posted = q.first() && !q.value(QStringLiteral("lkje")).isNull();
         return true;
     };
+    // Every total moves through Books and the header is locked before it is looked at: the
+    // posting needs no more than row locks to stay exact beside the other tills.
     const bool written =
         write([&](QString* failure) { return writePosting(due, tendered, change, discount, failure, &refused); },
-              &error, paid);
+              &error, paid, DbConnection::Isolation::RowLocks);
     if (!written) {
         if (refused)
             ui().showMessage(error);
@@ -218,7 +220,9 @@ bool Checkout::writePosting(double due, double tendered, double change, double d
     };
 
     // Header: a held voucher has one already and is completed; otherwise it is written now.
-    q.add(QStringLiteral("select * from %1  where djbh=:DJBH").arg(header));
+    // Locked first, so that two tills completing one held voucher take turns and the second
+    // finds it paid.
+    q.add(QStringLiteral("select * from %1  where djbh=:DJBH for update").arg(header));
     q.bind(QStringLiteral("DJBH"), number);
     if (!q.open())
         return fail(q);

@@ -468,7 +468,9 @@ bool SalesVoucher::refused()
 bool SalesVoucher::readPosted(bool* posted, QString* error)
 {
     Query q(db());
-    q.add(QStringLiteral("select lkje from %1 where djbh=:DJBH").arg(m_kind.voucher.headerTable));
+    // Locked to the end of the change: a held voucher's posting at another till waits for it,
+    // or it waits for the posting and then finds the voucher paid.
+    q.add(QStringLiteral("select lkje from %1 where djbh=:DJBH for update").arg(m_kind.voucher.headerTable));
     q.bind(QStringLiteral("DJBH"), text(Djbh));
     if (!q.open()) {
         *error = q.lastError();
@@ -491,7 +493,7 @@ bool SalesVoucher::writeUnlessPosted(const std::function<bool(QString* error)>& 
                 return false;
             return body(failure);
         },
-        &error);
+        &error, {}, DbConnection::Isolation::RowLocks);
     if (posted) {
         ui().showMessage(QStringLiteral("单据%1已经过账，不能再修改，请在新单据上继续").arg(text(Djbh)));
         startNextVoucher(QString());

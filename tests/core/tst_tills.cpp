@@ -1,4 +1,6 @@
 #include "core/Books.h"
+#include "core/Clock.h"
+#include "core/VoucherNumber.h"
 #include "support/TestShop.h"
 
 #include <QProcess>
@@ -33,6 +35,52 @@ class TillsTest : public QObject {
     };
 
     static bool near(double a, double b) { return std::fabs(a - b) < 1e-6; }
+
+    // A product at one price, 1000 in stock.
+    static bool addProduct(TestShop& shop, const QString& spbh, double price)
+    {
+        const QVariantMap v{{QStringLiteral("SPBH"), spbh}, {QStringLiteral("SALE1"), price}};
+        return shop.exec(QStringLiteral("insert into spinfo(spbh,spmc,spjl,jinjia,sale1,sale2,sale3) "
+                                        "values(:SPBH,:SPBH,'个',1,:SALE1,:SALE1,:SALE1)"),
+                         v) &&
+               shop.exec(QStringLiteral("insert into kucun(spbh,spmc,spjl,jinjia,sl,shoujia) "
+                                        "values(:SPBH,:SPBH,'个',1,1000,:SALE1)"),
+                         v);
+    }
+
+    // Waits for every worker and gathers what they say they posted: each line's words. Empty
+    // when all ended well, else which one did not and what it printed last.
+    static QString finish(std::vector<Worker>& workers, QList<QStringList>* facts)
+    {
+        for (Worker& w : workers) {
+            if (!w.process->waitForFinished(300000))
+                return w.name + QStringLiteral(" did not finish");
+            const QString output = QString::fromUtf8(w.process->readAllStandardOutput());
+            if (w.process->exitStatus() != QProcess::NormalExit || w.process->exitCode() != 0)
+                return w.name + QStringLiteral(": ") + output.right(600);
+            for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                *facts << line.split(QLatin1Char(' '));
+        }
+        return QString();
+    }
+
+    // One worker process at its own till, with a program folder of its own, on the shop's server.
+    static Worker startWorker(TestShop& shop, const QString& name, const QString& till, const QStringList& args)
+    {
+        Worker w;
+        w.name = name;
+        w.home = std::make_unique<QTemporaryDir>();
+        w.process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("POS_DATABASE"), shop.database());
+        env.insert(QStringLiteral("POS_TILL"), till);
+        env.insert(QStringLiteral("POS_HOME"), w.home->path());
+        env.insert(QStringLiteral("POS_RECEIPT_DEVICE"), w.home->filePath(QStringLiteral("printer")));
+        w.process->setProcessEnvironment(env);
+        w.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        w.process->start(QStringLiteral(POS_TILL_WORKER), args);
+        return w;
+    }
 
 private Q_SLOTS:
     // Each till moves its own row of the cash box; the file edition is till 01 whatever it is told.
@@ -112,6 +160,149 @@ private Q_SLOTS:
         }
     }
 
+    // Every total keeps its decimals the same way on both editions: the file's posting rounds
+    // the new value itself, the server's statement has the server round it (half away from
+    // zero, after the sum's 15 significant digits).
+    void totalsRoundAlike_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("change");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("stock, binary sum") << "stock" << 0.1 << 0.2 << 0.3;
+        QTest::newRow("stock, half up") << "stock" << 1.0 << 0.0000005 << 1.000001;
+        QTest::newRow("stock, half down below zero") << "stock" << -1.0 << -0.0000005 << -1.000001;
+        QTest::newRow("stock, rounds to whole") << "stock" << 3.0 << -0.0000004 << 3.0;
+        QTest::newRow("box, half up") << "box" << 10.0 << 2.50005 << 12.5001;
+        QTest::newRow("box, below zero") << "box" << 0.0 << -1.23455 << -1.2346;
+        QTest::newRow("box, binary sum") << "box" << 1.1 << 2.2 << 3.3;
+        QTest::newRow("member amount") << "member" << 99.99995 << 0.0 << 100.0;
+        QTest::newRow("member amount, refund") << "member" << 5.0 << -7.00005 << -2.0001;
+    }
+    void totalsRoundAlike()
+    {
+        QFETCH(QString, total);
+        QFETCH(double, start);
+        QFETCH(double, change);
+        QFETCH(double, expected);
+        TestShop shop;
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        const QVariantMap v{{QStringLiteral("S"), start}};
+        QVERIFY(shop.exec(QStringLiteral("insert into kucun(spbh,spmc,sl) values('R1','R1',:S)"), v));
+        QVERIFY(shop.exec(QStringLiteral("update boxje set je=:S"), v));
+        QVERIFY(shop.exec(QStringLiteral("insert into hyinfo(hykh,hyxm,ljje,ljjf,yyjf) values('R1','R1',:S,0,0)"), v));
+        DbConnection db(shop.database());
+        QVERIFY(db.open());
+        QString error;
+        bool found = false;
+        Books::MemberTotals after;
+        const bool moved = db.transaction([&] {
+            if (total == QLatin1String("stock"))
+                return Books::moveStock(db, QStringLiteral("R1"), change, &found, &error);
+            if (total == QLatin1String("box"))
+                return Books::moveCashBox(db, change, &error);
+            Books::MemberTotals by;
+            by.amount = change;
+            return Books::moveMember(db, QStringLiteral("R1"), by, &error, &after);
+        });
+        QVERIFY2(moved, qPrintable(error));
+        const QString read = total == QLatin1String("stock") ? QStringLiteral("select sl from kucun where spbh='R1'")
+                             : total == QLatin1String("box")
+                                 ? QStringLiteral("select je from boxje where syt='01'")
+                                 : QStringLiteral("select ljje from hyinfo where hykh='R1'");
+        QCOMPARE(shop.scalar(read).toDouble(), expected);
+        if (total == QLatin1String("member"))
+            QCOMPARE(after.amount, expected);
+    }
+
+    // Two tills recall the same held vouchers and pay them at the same moment: each voucher is
+    // paid once, by whichever till locked its header first; the other is told it is paid, and
+    // its stock and cash are not booked a second time.
+    void heldVoucherPaidOnce()
+    {
+        if (!TestShop::serverRun())
+            QSKIP("the file edition serves one till; several tills at once run on the server edition");
+        TestShop shop(true);
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        QVERIFY(shop.exec(QStringLiteral("update xtsz set ku=0")));
+        QVERIFY(shop.exec(QStringLiteral("delete from boxje")));
+        const QStringList products{QStringLiteral("9101"), QStringLiteral("9102"), QStringLiteral("9103")};
+        for (const QString& spbh : products)
+            QVERIFY(addProduct(shop, spbh, 2.5));
+        // Held at till 09: a header without an amount tendered, two lines each.
+        const QString today = Clock::todayText();
+        QStringList held;
+        std::map<QString, double> sold;
+        for (int i = 1; i <= 30; ++i) {
+            const QString djbh =
+                QStringLiteral("XS09%1%2").arg(VoucherNumber::datePart(today)).arg(i, 4, 10, QChar('0'));
+            held << djbh;
+            double total = 0;
+            for (int l = 0; l < 2; ++l) {
+                const QString spbh = products.at((i + l) % products.size());
+                const int sl = 1 + (i + l) % 3;
+                total += sl * 2.5;
+                sold[spbh] += sl;
+                QVERIFY(shop.exec(QStringLiteral("insert into xiaoshoudrecord(spbh,spmc,spjl,sl,sale1,jine,zhekou,"
+                                                 "zhekouje,djbh,rq) values(:SPBH,:SPBH,'个',:SL,2.5,:JINE,1,:JINE,"
+                                                 ":DJBH,:RQ)"),
+                                  {{QStringLiteral("SPBH"), spbh},
+                                   {QStringLiteral("SL"), sl},
+                                   {QStringLiteral("JINE"), sl * 2.5},
+                                   {QStringLiteral("DJBH"), djbh},
+                                   {QStringLiteral("RQ"), today}}));
+            }
+            QVERIFY(shop.exec(
+                QStringLiteral("insert into xiaoshoud(djbh,hjje,zhje,qkje,xm,rq,sj,khmc,hjsl) "
+                               "values(:DJBH,:T,:T,:T,'收银员',:RQ,'08:00:00','非会员',2)"),
+                {{QStringLiteral("DJBH"), djbh}, {QStringLiteral("T"), total}, {QStringLiteral("RQ"), today}}));
+        }
+
+        std::vector<Worker> workers;
+        for (const QString& till : {QStringLiteral("02"), QStringLiteral("03")}) {
+            workers.push_back(startWorker(shop, QStringLiteral("till ") + till, till,
+                                          {QStringLiteral("recall"), QStringLiteral("1"), QStringLiteral("1"),
+                                           held.join(QLatin1Char(',')), QStringLiteral("-")}));
+        }
+        QStringList paid;
+        QStringList refused;
+        std::map<QString, double> box;
+        QList<QStringList> facts;
+        const QString failure = finish(workers, &facts);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        for (const QStringList& f : std::as_const(facts)) {
+            if (f.at(0) == QLatin1String("voucher"))
+                paid << f.at(1);
+            else if (f.at(0) == QLatin1String("refused"))
+                refused << f.at(1);
+            else if (f.at(0) == QLatin1String("box"))
+                box[f.at(1)] += f.at(2).toDouble();
+        }
+        // Each voucher paid by one till and refused to the other.
+        QCOMPARE(paid.size(), 30);
+        QCOMPARE(refused.size(), 30);
+        QCOMPARE(QSet<QString>(paid.cbegin(), paid.cend()), QSet<QString>(held.cbegin(), held.cend()));
+        QCOMPARE(QSet<QString>(refused.cbegin(), refused.cend()), QSet<QString>(held.cbegin(), held.cend()));
+        QCOMPARE(shop.count(QStringLiteral("xiaoshoud"), QStringLiteral("djbh like 'XS09%' and lkje is null")), 0);
+        for (const QString& spbh : products) {
+            const double stock =
+                shop.scalar(QStringLiteral("select sl from kucun where spbh=:S"), {{QStringLiteral("S"), spbh}})
+                    .toDouble();
+            QVERIFY2(near(stock, 1000 - sold[spbh]), qPrintable(QStringLiteral("%1: %2").arg(spbh).arg(stock)));
+        }
+        double boxes = 0;
+        for (const auto& [till, amount] : box) {
+            const double je =
+                shop.scalar(QStringLiteral("select je from boxje where syt=:T"), {{QStringLiteral("T"), till}})
+                    .toDouble();
+            QVERIFY2(near(je, amount),
+                     qPrintable(QStringLiteral("till %1: %2, paid %3").arg(till).arg(je).arg(amount)));
+            boxes += je;
+        }
+        QVERIFY(near(
+            boxes, shop.scalar(QStringLiteral("select sum(hjje) from xiaoshoud where djbh like 'XS09%'")).toDouble()));
+    }
+
     void fourTillsAndAClerk()
     {
         if (!TestShop::serverRun())
@@ -129,15 +320,8 @@ private Q_SLOTS:
         QVERIFY(shop.exec(QStringLiteral("update jfjs set js=1")));
         QVERIFY(shop.exec(QStringLiteral("delete from boxje")));
         QVERIFY(shop.exec(QStringLiteral("delete from xjls")));
-        for (int i = 0; i < products.size(); ++i) {
-            const QVariantMap v{{QStringLiteral("SPBH"), products.at(i)}, {QStringLiteral("SALE1"), prices.at(i)}};
-            QVERIFY(shop.exec(QStringLiteral("insert into spinfo(spbh,spmc,spjl,jinjia,sale1,sale2,sale3) "
-                                             "values(:SPBH,:SPBH,'个',1,:SALE1,:SALE1,:SALE1)"),
-                              v));
-            QVERIFY(shop.exec(QStringLiteral("insert into kucun(spbh,spmc,spjl,jinjia,sl,shoujia) "
-                                             "values(:SPBH,:SPBH,'个',1,1000,:SALE1)"),
-                              v));
-        }
+        for (int i = 0; i < products.size(); ++i)
+            QVERIFY(addProduct(shop, products.at(i), prices.at(i)));
         for (const QString& card : members)
             QVERIFY(shop.exec(QStringLiteral("insert into hyinfo(hykh,hyxm,ljje,ljjf,yyjf) values(:K,:K,0,0,0)"),
                               {{QStringLiteral("K"), card}}));
@@ -150,19 +334,7 @@ private Q_SLOTS:
 
         std::vector<Worker> workers;
         auto start = [&](const QString& name, const QString& till, const QStringList& args) {
-            Worker w;
-            w.name = name;
-            w.home = std::make_unique<QTemporaryDir>();
-            w.process = std::make_unique<QProcess>();
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("POS_DATABASE"), shop.database());
-            env.insert(QStringLiteral("POS_TILL"), till);
-            env.insert(QStringLiteral("POS_HOME"), w.home->path());
-            env.insert(QStringLiteral("POS_RECEIPT_DEVICE"), w.home->filePath(QStringLiteral("printer")));
-            w.process->setProcessEnvironment(env);
-            w.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            w.process->start(QStringLiteral(POS_TILL_WORKER), args);
-            workers.push_back(std::move(w));
+            workers.push_back(startWorker(shop, name, till, args));
         };
         const QString productList = products.join(QLatin1Char(','));
         for (int till = 2; till <= 5; ++till) {
@@ -174,25 +346,21 @@ private Q_SLOTS:
               {QStringLiteral("clerk"), QStringLiteral("20"), QStringLiteral("9"), productList, supplier});
 
         Posted posted;
-        for (Worker& w : workers) {
-            QVERIFY2(w.process->waitForFinished(300000), qPrintable(w.name));
-            const QString output = QString::fromUtf8(w.process->readAllStandardOutput());
-            QVERIFY2(w.process->exitStatus() == QProcess::NormalExit && w.process->exitCode() == 0,
-                     qPrintable(w.name + QStringLiteral(": ") + output.right(600)));
-            for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-                const QStringList f = line.split(QLatin1Char(' '));
-                if (f.at(0) == QLatin1String("voucher"))
-                    posted.vouchers << f.at(1);
-                else if (f.at(0) == QLatin1String("stock"))
-                    posted.stock[f.at(1)] += f.at(2).toDouble();
-                else if (f.at(0) == QLatin1String("box"))
-                    posted.box[f.at(1)] += f.at(2).toDouble();
-                else if (f.at(0) == QLatin1String("member")) {
-                    posted.member[f.at(1)].first += f.at(2).toDouble();
-                    posted.member[f.at(1)].second += f.at(3).toDouble();
-                } else if (f.at(0) == QLatin1String("journal"))
-                    posted.journal += f.at(1).toDouble();
-            }
+        QList<QStringList> facts;
+        const QString failure = finish(workers, &facts);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        for (const QStringList& f : std::as_const(facts)) {
+            if (f.at(0) == QLatin1String("voucher"))
+                posted.vouchers << f.at(1);
+            else if (f.at(0) == QLatin1String("stock"))
+                posted.stock[f.at(1)] += f.at(2).toDouble();
+            else if (f.at(0) == QLatin1String("box"))
+                posted.box[f.at(1)] += f.at(2).toDouble();
+            else if (f.at(0) == QLatin1String("member")) {
+                posted.member[f.at(1)].first += f.at(2).toDouble();
+                posted.member[f.at(1)].second += f.at(3).toDouble();
+            } else if (f.at(0) == QLatin1String("journal"))
+                posted.journal += f.at(1).toDouble();
         }
         QCOMPARE(posted.vouchers.size(), 4 * 40 + 20);
 

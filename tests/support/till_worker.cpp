@@ -3,11 +3,12 @@
 //
 //   till_worker till ROUNDS SEED PRODUCTS MEMBERS   sales and returns, every other one with a member
 //   till_worker clerk ROUNDS SEED PRODUCTS SUPPLIER goods vouchers received, each settled in part
+//   till_worker recall ROUNDS SEED VOUCHERS -         held vouchers recalled and paid, in the order given
 //
 // PRODUCTS and MEMBERS are comma-separated codes. On standard output the worker says what it
 // posted, one fact a line, for the test to add up against the books afterwards:
 //   voucher NUMBER · stock PRODUCT CHANGE · box TILL CHANGE · member CARD AMOUNT POINTS ·
-//   journal CHANGE
+//   journal CHANGE · refused NUMBER (a held voucher another till had paid first)
 // A failure prints "failed WHAT: MESSAGE" and ends with status 2.
 
 #include "accounts/Settlement.h"
@@ -48,6 +49,21 @@ QString number(double value)
     return TextUtil::shortestNumber(value);
 }
 
+// The checkout of a voucher paid in cash, the amount due exactly; *posted says whether it was.
+CheckoutRunner payInCash(const SaleKind& kind, const QString& due, SilentUi& ui, bool* posted)
+{
+    return [&kind, due, &ui, posted](const SaleHandover& h) {
+        Checkout c(kind, h, ui);
+        if (!c.create())
+            return CheckoutAnswer{};
+        c.setText(Checkout::Zf, QStringLiteral("现金"));
+        c.setText(Checkout::Sk, due);
+        c.enterPressed(Checkout::Sk);
+        *posted = c.postSale();
+        return c.answer();
+    };
+}
+
 int runTill(int rounds, std::mt19937& rng, const QStringList& products, const QStringList& members)
 {
     SilentUi ui;
@@ -80,16 +96,7 @@ int runTill(int rounds, std::mt19937& rng, const QStringList& products, const QS
         const QString djbh = voucher.text(SalesVoucher::Djbh);
         const QString due = voucher.text(SalesVoucher::Hjje);
         bool posted = false;
-        voucher.startCheckout([&](const SaleHandover& h) {
-            Checkout c(kind, h, ui);
-            if (!c.create())
-                return CheckoutAnswer{};
-            c.setText(Checkout::Zf, QStringLiteral("现金"));
-            c.setText(Checkout::Sk, due);
-            c.enterPressed(Checkout::Sk);
-            posted = c.postSale();
-            return c.answer();
-        });
+        voucher.startCheckout(payInCash(kind, due, ui, &posted));
         if (!posted || !ui.errors.isEmpty())
             return failed(QStringLiteral("posting ") + djbh, ui);
         ui.clear();
@@ -103,6 +110,44 @@ int runTill(int rounds, std::mt19937& rng, const QStringList& products, const QS
         if (!card.isEmpty())
             out() << "member " << card << " " << number(sign * amount) << " " << sign * std::trunc(amount) << "\n";
         out().flush();
+    }
+    return 0;
+}
+
+// Recalls each held voucher and pays it in cash. Another till paying the same ones at the same
+// time gets there first on some: those are refused as paid already, and nothing of them is
+// booked twice.
+int runRecall(const QStringList& held)
+{
+    SilentUi ui;
+    const QString till = Till::text();
+    LoginUser::set(QStringLiteral("002"), QStringLiteral("收银员") + till);
+    const SaleKind& kind = SaleKind::sale();
+    SalesVoucher voucher(kind, ui);
+    if (!voucher.create())
+        return failed(QStringLiteral("voucher"), ui);
+    for (const QString& djbh : held) {
+        ui.pickAnswers.enqueue({djbh});
+        voucher.recallVoucher();
+        if (voucher.text(SalesVoucher::Djbh) != djbh)
+            return failed(QStringLiteral("recall ") + djbh, ui);
+        const QString due = voucher.text(SalesVoucher::Hjje);
+        bool posted = false;
+        voucher.startCheckout(payInCash(kind, due, ui, &posted));
+        if (!ui.errors.isEmpty())
+            return failed(QStringLiteral("posting ") + djbh, ui);
+        if (!posted) {
+            if (!ui.lastText().contains(QStringLiteral("已经过账")))
+                return failed(QStringLiteral("posting ") + djbh, ui);
+            out() << "refused " << djbh << "\n";
+        } else {
+            out() << "voucher " << djbh << "\n";
+            out() << "box " << till << " " << due << "\n";
+        }
+        out().flush();
+        ui.clear();
+        // The screen moves on to a new voucher of its own after a posting; after a refusal it
+        // is still on the paid one, and the next recall replaces it.
     }
     return 0;
 }
@@ -175,6 +220,8 @@ int main(int argc, char** argv)
     std::mt19937 rng(args.at(3).toUInt());
     const int rounds = args.at(2).toInt();
     const QStringList products = args.at(4).split(QLatin1Char(','));
+    if (args.at(1) == QLatin1String("recall"))
+        return runRecall(args.at(4).split(QLatin1Char(',')));
     if (args.at(1) == QLatin1String("clerk"))
         return runClerk(rounds, rng, products, args.at(5));
     return runTill(rounds, rng, products, args.at(5).split(QLatin1Char(',')));
