@@ -177,6 +177,20 @@ QString columnDefinition(const Column& col);
 bool hasColumn(DbConnection& db, const QString& table, const QString& column, QString* error)
 {
     Query q(db);
+    if (db.isServer()) {
+        // Not by a select of the table's columns: the server keeps that statement prepared, and
+        // once the column is added its next run fails ("cached plan must not change result
+        // type") and spoils the set-up's transaction.
+        q.setSql(QStringLiteral("select count(*) as n from information_schema.columns where table_schema = "
+                                "current_schema() and table_name = :T and column_name = :C"));
+        q.bind(QStringLiteral("T"), table.toLower());
+        q.bind(QStringLiteral("C"), column.toLower());
+        if (!q.open()) {
+            *error = q.lastError();
+            return false;
+        }
+        return q.integer(QStringLiteral("n")) > 0;
+    }
     q.setSql(QStringLiteral("select * from %1 where 1=0").arg(table));
     if (!q.open()) {
         *error = q.lastError();
