@@ -178,17 +178,14 @@ bool hasColumn(DbConnection& db, const QString& table, const QString& column, QS
 {
     Query q(db);
     if (db.isServer()) {
-        // Not by a select of the table's columns: the server keeps that statement prepared, and
-        // once the column is added its next run fails ("cached plan must not change result
-        // type") and spoils the set-up's transaction.
-        q.setSql(QStringLiteral("select count(*) as n from information_schema.columns where table_schema = "
-                                "current_schema() and table_name = :T and column_name = :C"));
+        // Asked of the catalogue: a kept statement over the table itself would not survive the
+        // table's next added column on the server.
+        q.setSql(QStringLiteral("select count(*) as n from information_schema.columns where "
+                                "table_schema = current_schema() and table_name = :T and column_name = :C"));
         q.bind(QStringLiteral("T"), table.toLower());
         q.bind(QStringLiteral("C"), column.toLower());
-        if (!q.open()) {
-            *error = q.lastError();
-            return false;
-        }
+        if (!q.open())
+            return *error = q.lastError(), false;
         return q.integer(QStringLiteral("n")) > 0;
     }
     q.setSql(QStringLiteral("select * from %1 where 1=0").arg(table));
@@ -263,6 +260,22 @@ struct Migration {
     Code code = nullptr;
 };
 
+// Version 8: a cash box per till. Each till's sales, refunds, handover and adjustment move its
+// own row of boxje; the box the file held so far is till 01's, as is every record of a change.
+bool cashBoxPerTill(DbConnection& db, QString* error)
+{
+    if (!addColumn(db, QStringLiteral("boxje"), c("syt", "text(2)"), error) ||
+        !addColumn(db, QStringLiteral("boxjl"), c("syt", "text(2)"), error))
+        return false;
+    for (const char* sql :
+         {"update boxje set syt='01' where syt is null", "update boxjl set syt='01' where syt is null",
+          "create index if not exists ix_boxje_syt on boxje(syt)"}) {
+        if (!db.exec(QString::fromLatin1(sql)))
+            return *error = db.lastError(), false;
+    }
+    return true;
+}
+
 QStringList uniqueVoucherNumbers()
 {
     QStringList s;
@@ -308,6 +321,7 @@ const QList<Migration>& migrations()
         // Version 7: a voucher number belongs to one voucher. Every till draws its own numbers,
         // and this is the last guard when two draws meet anyway (the later one draws again).
         uniqueVoucherNumbers(),
+        Migration(QStringList{}, &cashBoxPerTill), // version 8
     };
     return list;
 }
