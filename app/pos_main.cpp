@@ -81,6 +81,11 @@ bool checkDatabase()
             fail(db.lastError());
             return false;
         }
+        const QString problem = DatabaseCheck::problem(db);
+        if (!problem.isEmpty()) {
+            fail(problem);
+            return false;
+        }
         QString error;
         if (!Schema::migrate(db, &error)) {
             fail(QStringLiteral("%1 无法升级到本程序的版本：\n%2").arg(db.target().description(), error));

@@ -25,7 +25,7 @@ echo "check-deb: $deb"
 # What the package holds.
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/pos ./usr/bin/pos-setup \
-    ./usr/share/pos/bj10.bmp ./usr/share/pos/logo.png ./usr/share/pos/spxx.rav ./usr/share/pos/splb.rav \
+    ./usr/share/pos/bj10.bmp ./usr/share/pos/logo.png ./usr/share/pos/logo-server.png ./usr/share/pos/spxx.rav ./usr/share/pos/splb.rav \
     ./usr/share/pos/sppd.rav ./usr/share/pos/sprk.rav ./usr/share/pos/sprkth.rav ./usr/share/pos/sprkbf.rav \
     ./usr/share/pos/bq1.rav ./usr/share/pos/bq2.rav ./usr/share/pos/sound/零.wav ./usr/share/pos/sound/整.wav \
     ./usr/share/applications/pos.desktop ./usr/share/icons/hicolor/256x256/apps/pos.png \

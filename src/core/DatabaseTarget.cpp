@@ -87,6 +87,11 @@ QString DatabaseTarget::hostText() const
     return QStringLiteral("%1:%2").arg(host).arg(port);
 }
 
+QString DatabaseTarget::editionName() const
+{
+    return server ? QStringLiteral("网络版") : QStringLiteral("单机版");
+}
+
 QString DatabaseTarget::description() const
 {
     if (!server)

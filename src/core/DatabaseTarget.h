@@ -36,6 +36,9 @@ struct DatabaseTarget {
     QString description() const;
     // The host as a person knows it ("本机" for a socket folder).
     QString hostText() const;
+    // The edition's name as the splash and the logo show it: "单机版" for the file, "网络版" for a
+    // server.
+    QString editionName() const;
     // The same server and user with another database (tests make one database per shop).
     QString uriWithDatabase(const QString& name) const;
 };

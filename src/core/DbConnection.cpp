@@ -202,6 +202,25 @@ QVariant columnValue(sqlite3_stmt* st, int c)
     }
 }
 
+// A server's value as the file's engine gives it, so that every reader sees one kind per value
+// on either engine: empty as an empty text (not a zero number that is null), whole numbers and
+// truth values as 64-bit integers.
+QVariant asTheFileGivesIt(const QVariant& v)
+{
+    if (v.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return QVariant(v.toLongLong());
+    default:
+        return v;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -1175,7 +1194,7 @@ bool Query::run(bool select)
         while (q->next()) {
             QVector<QVariant> row(cols);
             for (int c = 0; c < cols; ++c)
-                row[c] = q->value(c);
+                row[c] = asTheFileGivesIt(q->value(c));
             m_rows.push_back(std::move(row));
         }
         if (q->lastError().isValid()) {

@@ -1,5 +1,7 @@
 #include "core/DbErrorText.h"
 
+#include "schema/Schema.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -104,6 +106,111 @@ const Fixed kFixed[] = {
     {"interrupted", "操作被中断，本次操作没有保存"},
 };
 
+// The type a column is declared with ("text(20)", "smallint"), empty for a column the schema's
+// table list does not name.
+QString declaredType(const QString& table, const QString& column)
+{
+    for (const Schema::Table& t : Schema::tables()) {
+        if (t.name.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const Schema::Column& c : t.columns) {
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return c.type;
+        }
+    }
+    return QString();
+}
+
+// PostgreSQL's refusals, told apart by the SQLSTATE the driver puts after its message ("(23514)").
+// The server names the table and the column in the message or its DETAIL line; where it does,
+// the person reads the column as the screens label it.
+QString serverRefusal(const QString& text)
+{
+    static const QRegularExpression stateAtEnd(QStringLiteral(R"re(\((\w{5})\)\s*$)re"));
+    const QString state = stateAtEnd.match(text).captured(1);
+    if (state.isEmpty())
+        return QString();
+    QRegularExpressionMatch m;
+    if (state == QLatin1String("23514")) {
+        // Each column carries its own check, named <table>_<column>_check by the server: a
+        // length for text, a range for whole numbers.
+        static const QRegularExpression check(
+            QStringLiteral(R"re(relation "(\w+)" violates check constraint "(\w+)")re"));
+        m = check.match(text);
+        const QString table = m.captured(1);
+        const QString constraint = m.captured(2);
+        const QString prefix = table + QLatin1Char('_');
+        const QString suffix = QStringLiteral("_check");
+        if (m.hasMatch() && constraint.startsWith(prefix) && constraint.endsWith(suffix) &&
+            constraint.size() > prefix.size() + suffix.size()) {
+            const QString column = constraint.mid(prefix.size(), constraint.size() - prefix.size() - suffix.size());
+            const QString type = declaredType(table, column);
+            if (type.startsWith(QLatin1String("text(")))
+                return QStringLiteral("“%1”太长，最多%2个字，本次操作没有保存")
+                    .arg(columnCaption(column), type.mid(5, type.size() - 6));
+            if (type == QLatin1String("smallint"))
+                return QStringLiteral("“%1”超出范围（-32768 到 32767），本次操作没有保存").arg(columnCaption(column));
+            if (type == QLatin1String("integer"))
+                return QStringLiteral("“%1”超出范围（-2147483648 到 2147483647），本次操作没有保存")
+                    .arg(columnCaption(column));
+            return QStringLiteral("“%1”的值不符合要求，本次操作没有保存").arg(columnCaption(column));
+        }
+        return QStringLiteral("数据不符合要求，本次操作没有保存");
+    }
+    if (state == QLatin1String("23505")) {
+        static const QRegularExpression key(QStringLiteral(R"re(Key \((\w+)\)=\((.*)\) already exists)re"));
+        m = key.match(text);
+        if (m.hasMatch())
+            return QStringLiteral("“%1”为 %2 的记录已经存在，本次操作没有保存")
+                .arg(columnCaption(m.captured(1)), m.captured(2));
+        return QStringLiteral("要保存的记录已经存在，本次操作没有保存");
+    }
+    if (state == QLatin1String("23502")) {
+        static const QRegularExpression column(QStringLiteral(R"re(null value in column "(\w+)")re"));
+        m = column.match(text);
+        if (m.hasMatch())
+            return QStringLiteral("“%1”不能为空，本次操作没有保存").arg(columnCaption(m.captured(1)));
+        return QStringLiteral("必填的内容是空的，本次操作没有保存");
+    }
+    if (state == QLatin1String("23503")) {
+        static const QRegularExpression missing(
+            QStringLiteral(R"re(Key \((\w+)\)=\((.*)\) is not present in table "(\w+)")re"));
+        static const QRegularExpression referenced(
+            QStringLiteral(R"re(Key \((\w+)\)=\((.*)\) is still referenced from table "(\w+)")re"));
+        if ((m = missing.match(text)).hasMatch()) {
+            return QStringLiteral("“%1”（%2）在数据表 %3 中不存在，本次操作没有保存")
+                .arg(columnCaption(m.captured(1)), m.captured(2), m.captured(3));
+        }
+        if ((m = referenced.match(text)).hasMatch()) {
+            return QStringLiteral("“%1”（%2）还在数据表 %3 中使用，不能删除或修改，本次操作没有保存")
+                .arg(columnCaption(m.captured(1)), m.captured(2), m.captured(3));
+        }
+        return QStringLiteral("数据之间的对应关系不允许这样修改，本次操作没有保存");
+    }
+    if (state == QLatin1String("22001")) {
+        static const QRegularExpression limit(QStringLiteral(R"re(character varying\((\d+)\))re"));
+        m = limit.match(text);
+        if (m.hasMatch())
+            return QStringLiteral("输入的内容太长，最多%1个字，本次操作没有保存").arg(m.captured(1));
+        return QStringLiteral("输入的内容太长，本次操作没有保存");
+    }
+    if (state == QLatin1String("22003"))
+        return QStringLiteral("数值超出了能保存的范围，本次操作没有保存");
+    if (state == QLatin1String("22P02")) {
+        // A text bound into a number column.
+        static const QRegularExpression input(QStringLiteral(R"re(invalid input syntax for type ([\w ]+): "(.*)")re"));
+        m = input.match(text);
+        if (m.hasMatch()) {
+            const QString type = m.captured(1);
+            const bool whole = type == QLatin1String("integer") || type == QLatin1String("smallint") ||
+                               type == QLatin1String("bigint");
+            return QStringLiteral("“%1”不是%2，本次操作没有保存")
+                .arg(m.captured(2), whole ? QStringLiteral("整数") : QStringLiteral("数字"));
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 QString columnCaption(const QString& column)
@@ -127,6 +234,10 @@ QString forPerson(const QString& engineText)
         return withEngineText(
             QStringLiteral("其他收银台同时在修改同样的数据，已经重试多次仍未成功，本次操作没有保存，请稍后再试"), text);
     }
+
+    const QString refusal = serverRefusal(text);
+    if (!refusal.isEmpty())
+        return withEngineText(refusal, text);
 
     // Text columns carry CHECK(length(col) <= n).
     static const QRegularExpression tooLong(QStringLiteral(R"(^CHECK constraint failed: length\((\w+)\)\s*<=\s*(\d+))"),

@@ -3,7 +3,7 @@
 #include <QString>
 
 // What a database error means to the person at the till. The engine speaks English ("database
-// or disk is full"); the person reads what happened and that nothing was saved, in the
+// or disk is full", the server's "violates check constraint"); the person reads what happened and that nothing was saved, in the
 // program's own words, with the engine's text kept on a second line for whoever repairs the
 // machine.
 namespace DbErrorText {

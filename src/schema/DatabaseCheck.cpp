@@ -118,4 +118,45 @@ QString problem(const QString& file)
     return QString();
 }
 
+QString problem(DbConnection& db)
+{
+    const QString where = db.target().description();
+    Query q(db);
+    q.setSql(QStringLiteral("select lower(table_name) as t, lower(column_name) as c from information_schema.columns "
+                            "where table_schema = current_schema()"));
+    if (!q.open())
+        return QStringLiteral("无法读取%1：\n%2").arg(where, q.lastError());
+    QSet<QString> tables;
+    QSet<QString> columns;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        const QString table = q.text(r, QStringLiteral("t"));
+        tables.insert(table);
+        columns.insert(table + QLatin1Char('.') + q.text(r, QStringLiteral("c")));
+    }
+    bool anyOfOurs = false;
+    for (const Schema::Table& t : Schema::tables())
+        anyOfOurs = anyOfOurs || tables.contains(t.name.toLower());
+    const int v = Schema::fileVersion(db);
+    if (v < 1 || !anyOfOurs) {
+        return QStringLiteral("%1 不是本系统的数据库（没有收银系统的数据表），请先用 pos-setup --server 在其中创建")
+            .arg(where);
+    }
+    if (v > Schema::currentVersion()) {
+        return QStringLiteral("%1 来自更新版本的程序（数据库版本 %2，本程序只认识到版本 %3），请使用新版本的程序")
+            .arg(where)
+            .arg(v)
+            .arg(Schema::currentVersion());
+    }
+    for (const Schema::Table& t : Schema::tables()) {
+        const QString table = t.name.toLower();
+        if (!tables.contains(table))
+            return QStringLiteral("%1 缺少数据表 %2，不能使用").arg(where, t.name);
+        for (const Schema::Column& c : t.columns) {
+            if (!columns.contains(table + QLatin1Char('.') + c.name.toLower()))
+                return QStringLiteral("%1 的数据表 %2 缺少字段 %3，不能使用").arg(where, t.name, c.name);
+        }
+    }
+    return QString();
+}
+
 } // namespace DatabaseCheck

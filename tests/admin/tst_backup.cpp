@@ -111,6 +111,15 @@ class BackupTest : public QObject {
         std::atomic<bool> stop{false};
         QString error;
 
+        // Waits until the till has posted `count` sales in all, up to 10 s, or has stopped.
+        void waitForPosted(int count) const
+        {
+            QElapsedTimer t;
+            t.start();
+            while (posted < count && t.elapsed() < 10000 && isRunning())
+                QThread::msleep(2);
+        }
+
     protected:
         void run() override
         {
@@ -247,11 +256,7 @@ private Q_SLOTS:
         till.start();
         QTemporaryDir restored;
         for (int round = 0; round < 3; ++round) {
-            for (QElapsedTimer t; !t.isValid() || (till.posted < 5 * (round + 1) && t.elapsed() < 10000);) {
-                if (!t.isValid())
-                    t.start();
-                QThread::msleep(2);
-            }
+            till.waitForPosted(5 * (round + 1));
             const QString target = shop.file(QStringLiteral("while-%1.bak").arg(round));
             int postedDuring = 0;
             bool waited = false;
@@ -263,10 +268,7 @@ private Q_SLOTS:
                     if (p >= 50 && !waited) {
                         waited = true;
                         const int start = till.posted;
-                        QElapsedTimer t;
-                        t.start();
-                        while (till.posted < start + 3 && t.elapsed() < 10000 && till.isRunning())
-                            QThread::msleep(2);
+                        till.waitForPosted(start + 3);
                         postedDuring = till.posted - start;
                     }
                 },
@@ -701,11 +703,7 @@ private Q_SLOTS:
         till.start();
         QTemporaryDir dir;
         for (int round = 0; round < 3; ++round) {
-            for (QElapsedTimer t; !t.isValid() || (till.posted < 5 * (round + 1) && t.elapsed() < 10000);) {
-                if (!t.isValid())
-                    t.start();
-                QThread::msleep(2);
-            }
+            till.waitForPosted(5 * (round + 1));
             const QString target = dir.filePath(QStringLiteral("while-%1.bak").arg(round));
             const int before = till.posted;
             QString error;

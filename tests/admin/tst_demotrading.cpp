@@ -38,12 +38,17 @@ class DemoTradingTest : public QObject {
 
     static bool cents(double a, double b) { return std::fabs(a - b) < 0.005; }
 
-    // Every row of every table, in the order written.
+    // Every row of every table, in the order written (the server's version table, one row
+    // without an order of its own, left out).
     static QStringList dump(TestShop& shop)
     {
         QStringList rows;
         Query tables(shop.db());
-        tables.setSql(QStringLiteral("select name from sqlite_master where type='table' order by name"));
+        tables.setSql(shop.onServer()
+                          ? QStringLiteral("select table_name as name from information_schema.tables where "
+                                           "table_schema = current_schema() and table_type = 'BASE TABLE' "
+                                           "and table_name <> 'pos_version' order by table_name")
+                          : QStringLiteral("select name from sqlite_master where type='table' order by name"));
         if (!tables.open())
             return {tables.lastError()};
         for (bool more = tables.first(); more; more = tables.next()) {
@@ -97,7 +102,8 @@ private Q_SLOTS:
 
         // Sales: every day of the fifteen, 8 to 15 customers, all paid; the member every other day.
         Query days(shop.db());
-        days.setSql(QStringLiteral("select rq,count(*) as n,sum(khmc='会员') as m,sum(lkje is null) as open "
+        days.setSql(QStringLiteral("select rq,count(*) as n,sum(case when khmc='会员' then 1 else 0 end) as m,"
+                                   "sum(case when lkje is null then 1 else 0 end) as open "
                                    "from xiaoshoud group by rq order by rq"));
         QVERIFY(days.open());
         QCOMPARE(days.recordCount(), 15);

@@ -174,17 +174,9 @@ private Q_SLOTS:
         TestShop shop;
         ScriptedUi ui;
         QVERIFY(fill(shop));
-        if (shop.onServer()) {
-            QVERIFY2(shop.exec(QStringLiteral("create function keep_members() returns trigger language plpgsql as "
-                                              "$$ begin raise exception 'members are kept'; end $$")),
-                     qPrintable(shop.error()));
-            QVERIFY2(shop.exec(QStringLiteral("create trigger keep_members before delete on hyinfo "
-                                              "for each statement execute function keep_members()")),
-                     qPrintable(shop.error()));
-        } else {
-            QVERIFY(shop.exec(QStringLiteral("create trigger keep_members before delete on hyinfo begin "
-                                             "select raise(abort,'members are kept'); end")));
-        }
+        QVERIFY2(shop.failWrites(QStringLiteral("keep_members"), QStringLiteral("delete"), QStringLiteral("hyinfo"),
+                                 QString(), QStringLiteral("members are kept")),
+                 qPrintable(shop.error()));
         ui.confirms << true;
         QVERIFY(!Initialization::run(shop.db(), ui, QList<bool>(6, true)));
         QVERIFY(emptyTables(shop).isEmpty());

@@ -10,9 +10,17 @@
 class SettingsTest : public QObject {
     Q_OBJECT
 
+    // The six switches as digits, each read as the number it is on either engine.
     static QString stored(TestShop& shop)
     {
-        return shop.scalar(QStringLiteral("select prnt1||prnt2||qx||ku||jia||qt1 from xtsz")).toString();
+        Query q(shop.db());
+        q.setSql(QStringLiteral("select prnt1,prnt2,qx,ku,jia,qt1 from xtsz"));
+        if (!q.open() || q.isEmpty())
+            return QString();
+        QString bits;
+        for (const QString& c : q.columns())
+            bits += q.text(c);
+        return bits;
     }
     static QList<bool> flags(const QString& bits)
     {
@@ -122,8 +130,8 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("select gsmc from xtsz")).toString(), before);
 
         ui.clear();
-        QVERIFY(shop.exec(QStringLiteral(
-            "create trigger frozen before update on xtsz begin select raise(abort,'settings are frozen'); end")));
+        QVERIFY(shop.failWrites(QStringLiteral("frozen"), QStringLiteral("update"), QStringLiteral("xtsz"), QString(),
+                                QStringLiteral("settings are frozen")));
         QVERIFY(!SystemSettings::saveSwitches(shop.db(), ui, QList<bool>(6, true)));
         QCOMPARE(ui.shown.size(), 1);
         QCOMPARE(ui.shown[0].kind, QStringLiteral("error"));

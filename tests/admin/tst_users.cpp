@@ -140,8 +140,8 @@ private Q_SLOTS:
     void addIsAllOrNothing()
     {
         Shop s;
-        QVERIFY(s.shop.exec(QStringLiteral(
-            "create trigger no_menu before insert on usermenu begin select raise(abort,'usermenu is locked'); end")));
+        QVERIFY(s.shop.failWrites(QStringLiteral("no_menu"), QStringLiteral("insert"), QStringLiteral("usermenu"),
+                                  QString(), QStringLiteral("usermenu is locked")));
         UserForm form(RecordForm::Mode::Add, s.ui);
         QVERIFY(form.create());
         form.edited(QStringLiteral("yhbh"), QStringLiteral("003"));
@@ -260,8 +260,8 @@ private Q_SLOTS:
         QVERIFY(!deleted);
         QVERIFY(s.ui.texts().isEmpty());
 
-        QVERIFY(s.shop.exec(QStringLiteral(
-            "create trigger keep_menu before delete on usermenu begin select raise(abort,'usermenu is locked'); end")));
+        QVERIFY(s.shop.failWrites(QStringLiteral("keep_menu"), QStringLiteral("delete"), QStringLiteral("usermenu"),
+                                  QString(), QStringLiteral("usermenu is locked")));
         s.ui.confirms << true;
         QCOMPARE(Users::remove(s.shop.db(), s.ui, QStringLiteral("002"), &deleted), Outcome::Failed);
         QVERIFY(!deleted);
@@ -384,8 +384,8 @@ private Q_SLOTS:
     void rightsAllOrNothing()
     {
         Shop s;
-        QVERIFY(s.shop.exec(QStringLiteral("create trigger no_m5 before update of m5 on usermenu "
-                                           "begin select raise(abort,'m5 is locked'); end")));
+        QVERIFY(s.shop.failWrites(QStringLiteral("no_m5"), QStringLiteral("update of m5"), QStringLiteral("usermenu"),
+                                  QString(), QStringLiteral("m5 is locked")));
         QCOMPARE(Users::saveRights(s.shop.db(), s.ui, QStringLiteral("002"), Users::allRightItems()), Outcome::Failed);
         QCOMPARE(s.ui.shown.last().kind, QStringLiteral("error"));
         QVERIFY(!s.ui.texts().contains(QStringLiteral("设置完成")));

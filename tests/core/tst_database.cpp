@@ -11,9 +11,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The statement pattern, the dialect, the type rules and the schema of pos.mdb.
+// The statement pattern, the dialect, the type rules and the schema of pos.mdb, and of a shop on
+// a server where the server run gives one.
 class DatabaseTest : public QObject {
     Q_OBJECT
+
+    // Stamps a schema version as an older or newer program would have left it: in the file's
+    // header, or in the server's version table.
+    static bool setVersion(DbConnection& db, int version)
+    {
+        return db.exec(db.isServer() ? QStringLiteral("update pos_version set version = %1").arg(version)
+                                     : QStringLiteral("pragma user_version = %1").arg(version));
+    }
+
 private Q_SLOTS:
     void translate_data()
     {
@@ -207,8 +217,8 @@ private Q_SLOTS:
         QVERIFY(db.transaction([&] { return shop.exec(QStringLiteral("update boxje set je=je+7")); }));
         QCOMPARE(shop.scalar(QStringLiteral("select je from boxje")).toDouble(), 7.0);
 
-        // A second connection on the same file sees the committed row.
-        DbConnection other(shop.file(QStringLiteral("pos.mdb")));
+        // A second connection on the same shop sees the committed row.
+        DbConnection other(shop.database());
         QVERIFY(other.open());
         Query q(other);
         q.setSql(QStringLiteral("select je from boxje"));
@@ -231,7 +241,15 @@ private Q_SLOTS:
         TestShop shop;
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
         QCOMPARE(Schema::tables().size(), 30);
-        // A few columns with their declared type, read back from the file itself.
+        // A few columns with their declared type, read back from the database itself: the file's
+        // types, or what the server made of them.
+        const bool server = shop.onServer();
+        const auto onEngine = [server](const char* type) {
+            const QString t = QString::fromLatin1(type);
+            if (!server)
+                return t;
+            return t == QLatin1String("REAL") ? QStringLiteral("double precision") : t.toLower();
+        };
         struct Expect {
             const char* table;
             const char* column;
@@ -256,23 +274,29 @@ private Q_SLOTS:
         };
         for (const Expect& e : expects) {
             Query q(shop.db());
-            q.setSql(QStringLiteral("select type from pragma_table_info(:T) where name=:C"));
+            q.setSql(server ? QStringLiteral("select data_type as type from information_schema.columns where "
+                                             "table_schema = current_schema() and table_name=:T and column_name=:C")
+                            : QStringLiteral("select type from pragma_table_info(:T) where name=:C"));
             q.bind(QStringLiteral("T"), QString::fromLatin1(e.table));
             q.bind(QStringLiteral("C"), QString::fromLatin1(e.column));
             QVERIFY(q.open());
             QVERIFY2(q.recordCount() == 1, e.column);
-            QCOMPARE(q.text(QStringLiteral("type")), QString::fromLatin1(e.type));
+            QCOMPARE(q.text(QStringLiteral("type")), onEngine(e.type));
         }
         for (const Schema::Table& t : Schema::tables()) {
             Query q(shop.db());
-            q.setSql(QStringLiteral("select name from pragma_table_info(:T)"));
+            q.setSql(server ? QStringLiteral("select column_name from information_schema.columns where "
+                                             "table_schema = current_schema() and table_name=:T")
+                            : QStringLiteral("select name from pragma_table_info(:T)"));
             q.bind(QStringLiteral("T"), t.name);
             QVERIFY(q.open());
             // Version 5 added the scale-code layout to the settings row, version 6 the password hash
-            // to the users, version 8 the till to the cash box.
-            const int added = t.name == QLatin1String("xtsz")                                            ? 3
-                              : t.name == QLatin1String("userlogin") || t.name == QLatin1String("boxje") ? 1
-                                                                                                         : 0;
+            // to the users, version 8 the till to the cash box. The server gives every table its
+            // order of insertion as a column (rowid).
+            const int added = (t.name == QLatin1String("xtsz")                                            ? 3
+                               : t.name == QLatin1String("userlogin") || t.name == QLatin1String("boxje") ? 1
+                                                                                                          : 0) +
+                              (server ? 1 : 0);
             QCOMPARE(q.recordCount(), int(t.columns.size()) + added);
         }
         QCOMPARE(Schema::fileVersion(shop.db()), Schema::currentVersion());
@@ -325,11 +349,22 @@ private Q_SLOTS:
                  QStringLiteral("1001"));
     }
 
+    // A shop is never made over an existing one: not over a file, not in a server database that
+    // holds tables.
     void existingFileIsNeverOverwritten()
     {
         TestShop shop;
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
         QVERIFY(shop.exec(QStringLiteral("update boxje set je=99")));
+        if (shop.onServer()) {
+            const int users = shop.count(QStringLiteral("userlogin"));
+            QString error;
+            QVERIFY(!Setup::createDatabase(shop.database(), {}, &error));
+            QVERIFY2(error.contains(QStringLiteral("已经有")), qPrintable(error));
+            QCOMPARE(shop.scalar(QStringLiteral("select je from boxje")).toDouble(), 99.0);
+            QCOMPARE(shop.count(QStringLiteral("userlogin")), users);
+            return;
+        }
         shop.db().close();
         const QString file = shop.file(QStringLiteral("pos.mdb"));
         QFile f(file);
@@ -349,7 +384,7 @@ private Q_SLOTS:
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
         QString error;
         QVERIFY(Schema::migrate(shop.db(), &error));
-        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = %1").arg(Schema::currentVersion() + 1)));
+        QVERIFY(setVersion(shop.db(), Schema::currentVersion() + 1));
         QVERIFY(!Schema::migrate(shop.db(), &error));
         QVERIFY(!error.isEmpty());
     }
@@ -362,7 +397,7 @@ private Q_SLOTS:
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
         QVERIFY(shop.exec(QStringLiteral("drop table pdjl")));
         QVERIFY(shop.exec(QStringLiteral("drop table boxjl")));
-        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 3")));
+        QVERIFY(setVersion(shop.db(), 3));
         const int stock = shop.count(QStringLiteral("kucun"));
         QString error;
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
@@ -377,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("select ID from pdjl")).toInt(), 1);
         QCOMPARE(shop.scalar(QStringLiteral("select ID from boxjl")).toInt(), 1);
         // Run again over the same file, nothing changes.
-        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 3")));
+        QVERIFY(setVersion(shop.db(), 3));
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
         QCOMPARE(shop.count(QStringLiteral("pdjl")), 1);
         QCOMPARE(shop.count(QStringLiteral("boxjl")), 1);
@@ -391,16 +426,16 @@ private Q_SLOTS:
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
         for (const char* sql :
              {"drop index ix_boxje_syt", "alter table boxje drop column syt", "alter table boxjl drop column syt",
-              "update boxje set je=321.5", "insert into boxjl(rq,lx,yje,xje) values('2024-03-05','交班',1,2)",
-              "pragma user_version = 7"})
+              "update boxje set je=321.5", "insert into boxjl(rq,lx,yje,xje) values('2024-03-05','交班',1,2)"})
             QVERIFY2(shop.db().exec(QString::fromLatin1(sql)), qPrintable(shop.db().lastError()));
+        QVERIFY(setVersion(shop.db(), 7));
         QString error;
         for (int run = 0; run < 2; ++run) {
             QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
             QCOMPARE(shop.count(QStringLiteral("boxje")), 1);
             QCOMPARE(shop.scalar(QStringLiteral("select je from boxje where syt='01'")).toDouble(), 321.5);
             QCOMPARE(shop.scalar(QStringLiteral("select syt from boxjl")).toString(), QStringLiteral("01"));
-            QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 7")));
+            QVERIFY(setVersion(shop.db(), 7));
         }
     }
 
@@ -420,7 +455,7 @@ private Q_SLOTS:
             shop.exec(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy) "
                                      "values('2024-03-05 18:00:00','2024-03-05','店长','调整',800,1000,'补零钱')")));
         // Version 5: the file before passwords were hashed.
-        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 5")));
+        QVERIFY(setVersion(shop.db(), 5));
         QString error;
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
         QCOMPARE(Schema::fileVersion(shop.db()), Schema::currentVersion());
@@ -446,7 +481,7 @@ private Q_SLOTS:
         QVERIFY(shop.exec(QStringLiteral("update boxjl set pzr='系统管理员'")));
 
         // Version 5: before the passwords were hashed.
-        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 5")));
+        QVERIFY(setVersion(shop.db(), 5));
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
         QCOMPARE(shop.scalar(QStringLiteral("select yhmm from userlogin where yhbh='001'")).toString(), first);
         QCOMPARE(shop.scalar(QStringLiteral("select pzr from boxjl")).toString(), QStringLiteral("系统管理员"));
@@ -476,7 +511,7 @@ private Q_SLOTS:
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
         for (const char* column : {"czbz", "czws", "czlx"})
             QVERIFY(shop.exec(QStringLiteral("alter table xtsz drop column %1").arg(QLatin1String(column))));
-        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 4")));
+        QVERIFY(setVersion(shop.db(), 4));
         const QString name = shop.scalar(QStringLiteral("select gsmc from xtsz")).toString();
         QString error;
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
@@ -484,7 +519,7 @@ private Q_SLOTS:
                  QStringLiteral("2/5/0"));
         QCOMPARE(shop.scalar(QStringLiteral("select gsmc from xtsz")).toString(), name);
         QVERIFY(shop.exec(QStringLiteral("update xtsz set czbz='22',czws=6,czlx=1")));
-        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 4")));
+        QVERIFY(setVersion(shop.db(), 4));
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
         QCOMPARE(shop.scalar(QStringLiteral("select czbz||'/'||czws||'/'||czlx from xtsz")).toString(),
                  QStringLiteral("22/6/1"));
@@ -498,7 +533,7 @@ private Q_SLOTS:
     {
         TestShop shop;
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
-        DbConnection db(shop.file(QStringLiteral("pos.mdb")));
+        DbConnection db(shop.database());
         QVERIFY(db.open());
         Query q(db);
         const QString insert = QStringLiteral("insert into splb(lbbh,lbmc) values(:LBBH,:LBMC)");
@@ -546,15 +581,6 @@ private Q_SLOTS:
         QVERIFY(q.open());
         QCOMPARE(q.text(QStringLiteral("lbmc")), QStringLiteral("文具"));
 
-        // A table changed by another connection: the kept statement sees its new shape.
-        q.setSql(QStringLiteral("select * from jine2"));
-        QVERIFY(q.open());
-        QCOMPARE(q.columns().size(), 2);
-        QVERIFY(shop.exec(QStringLiteral("alter table jine2 add column bz text")));
-        q.setSql(QStringLiteral("select * from jine2"));
-        QVERIFY(q.open());
-        QCOMPARE(q.columns().size(), 3);
-
         // Closing lets go of every statement; the connection opens again and works.
         db.close();
         QCOMPARE(db.preparedCount(), 0);
@@ -562,6 +588,22 @@ private Q_SLOTS:
         q.setSql(QStringLiteral("select count(*) as n from splb"));
         QVERIFY(q.open());
         QCOMPARE(q.integer(QStringLiteral("n")), 7);
+
+        // A table changed by another connection: the kept statement sees its new shape. (The
+        // server's tables have their order of insertion as a column more.)
+        const int rowid = shop.onServer() ? 1 : 0;
+        q.setSql(QStringLiteral("select * from jine2"));
+        QVERIFY(q.open());
+        QCOMPARE(q.columns().size(), 2 + rowid);
+        QVERIFY(shop.exec(QStringLiteral("alter table jine2 add column bz text")));
+        q.setSql(QStringLiteral("select * from jine2"));
+        if (shop.onServer())
+            QEXPECT_FAIL("",
+                         "the server keeps a prepared select's columns: once another connection adds one, the "
+                         "select fails (0A000) until its connection is opened again",
+                         Abort);
+        QVERIFY2(q.open(), qPrintable(q.lastError()));
+        QCOMPARE(q.columns().size(), 3 + rowid);
     }
 
     // The engine's common errors reach the person in Chinese, saying what happened and that
@@ -596,6 +638,19 @@ private Q_SLOTS:
                                << QStringLiteral("“商品编号”已经存在，本次操作没有保存");
         QTest::newRow("missing table") << QStringLiteral("no such table: xjls")
                                        << QStringLiteral("数据库中缺少数据表 xjls，本次操作没有保存");
+        QTest::newRow("server: check of a column added later")
+            << QStringLiteral("ERROR:  new row for relation \"xtsz\" violates check constraint \"xtsz_czbz_check\"\n"
+                              "DETAIL:  Failing row contains (222).\n(23514)")
+            << QStringLiteral("“czbz”的值不符合要求，本次操作没有保存");
+        QTest::newRow("server: check of its own name")
+            << QStringLiteral("ERROR:  new row for relation \"t\" violates check constraint \"positive\"\n(23514)")
+            << QStringLiteral("数据不符合要求，本次操作没有保存");
+        QTest::newRow("server: unique of two columns")
+            << QStringLiteral("ERROR:  duplicate key value violates unique constraint \"ix\"\n"
+                              "DETAIL:  Key (rq, syt)=(2024-03-05, 01) already exists.\n(23505)")
+            << QStringLiteral("要保存的记录已经存在，本次操作没有保存");
+        QTest::newRow("server: a state of its own")
+            << QStringLiteral("ERROR:  permission denied for table spinfo\n(42501)") << QString();
         QTest::newRow("own message") << QStringLiteral("参数 LBBH 没有赋值") << QString();
         QTest::newRow("trigger text") << QStringLiteral("磁盘已满") << QString();
     }
@@ -623,10 +678,11 @@ private Q_SLOTS:
         q.setSql(QStringLiteral("insert into xiaoshoud(djbh,fkfs) values('XS01202403050001',:F)"));
         q.bind(QStringLiteral("F"), QString(21, QChar(0x73B0)));
         QVERIFY(!q.execute());
-        QCOMPARE(q.lastError(), QStringLiteral("“付款方式”太长，最多20个字，本次操作没有保存\n"
-                                               "CHECK constraint failed: length(fkfs) <= 20"));
-        QCOMPARE(q.engineError(), QStringLiteral("CHECK constraint failed: length(fkfs) <= 20"));
+        QCOMPARE(q.lastError(), QStringLiteral("“付款方式”太长，最多20个字，本次操作没有保存\n") + q.engineError());
         QCOMPARE(db.lastError(), q.lastError());
+        if (shop.onServer())
+            QSKIP("a full disk (a page limit) and a read-only file are the file's own");
+        QCOMPARE(q.engineError(), QStringLiteral("CHECK constraint failed: length(fkfs) <= 20"));
 
         // A full disk, made by a page limit: the whole transaction is refused.
         QVERIFY(db.exec(QStringLiteral("pragma max_page_count = ") +
@@ -652,6 +708,72 @@ private Q_SLOTS:
         QVERIFY(db.exec(QStringLiteral("pragma query_only = 1")));
         QVERIFY(!shop.exec(QStringLiteral("update boxje set je=1")));
         QVERIFY(db.lastError().startsWith(QStringLiteral("数据库文件是只读的，不能写入，本次操作没有保存\n")));
+    }
+
+    // The server's refusals, each made for real, reach the person in Chinese with the table or
+    // column the server names, and the server's own text (with its SQLSTATE) below for the log.
+    void serverRefusals_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("check: text too long")
+            << QStringLiteral("insert into xiaoshoud(djbh,fkfs) values('XS01202403050009',:V)")
+            << QVariant(QString(21, QChar(0x73B0))) << QStringLiteral("“付款方式”太长，最多20个字，本次操作没有保存")
+            << QStringLiteral("23514");
+        QTest::newRow("check: small whole number")
+            << QStringLiteral("update jfjs set js=:V") << QVariant(40000)
+            << QStringLiteral("“积分基数”超出范围（-32768 到 32767），本次操作没有保存") << QStringLiteral("23514");
+        QTest::newRow("unique") << QStringLiteral("insert into xiaoshoud(djbh) values(:V)")
+                                << QVariant(QStringLiteral("XS01202403050001"))
+                                << QStringLiteral("“单据编号”为 XS01202403050001 的记录已经存在，本次操作没有保存")
+                                << QStringLiteral("23505");
+        QTest::newRow("not null") << QStringLiteral("insert into probe(spbh,sl) values('1001',:V)") << QVariant()
+                                  << QStringLiteral("“数量”不能为空，本次操作没有保存") << QStringLiteral("23502");
+        QTest::newRow("foreign key, missing")
+            << QStringLiteral("insert into probe(spbh,sl) values(:V,1)") << QVariant(QStringLiteral("9999"))
+            << QStringLiteral("“商品编号”（9999）在数据表 probe_parent 中不存在，本次操作没有保存")
+            << QStringLiteral("23503");
+        QTest::newRow("foreign key, still used")
+            << QStringLiteral("delete from probe_parent where spbh=:V") << QVariant(QStringLiteral("1001"))
+            << QStringLiteral("“商品编号”（1001）还在数据表 probe 中使用，不能删除或修改，本次操作没有保存")
+            << QStringLiteral("23503");
+        QTest::newRow("value too long") << QStringLiteral("insert into probe(spbh,sl,spmc) values('1001',1,:V)")
+                                        << QVariant(QStringLiteral("abcd"))
+                                        << QStringLiteral("输入的内容太长，最多3个字，本次操作没有保存")
+                                        << QStringLiteral("22001");
+        QTest::newRow("out of range") << QStringLiteral("update jfjs set js=:V") << QVariant(qint64(3000000000))
+                                      << QStringLiteral("数值超出了能保存的范围，本次操作没有保存")
+                                      << QStringLiteral("22003");
+        QTest::newRow("not a number") << QStringLiteral("insert into xiaoshoudrecord(sl) values(:V)")
+                                      << QVariant(QStringLiteral("abc"))
+                                      << QStringLiteral("“abc”不是数字，本次操作没有保存") << QStringLiteral("22P02");
+    }
+    void serverRefusals()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariant, value);
+        QFETCH(QString, person);
+        QFETCH(QString, state);
+        if (!TestShop::serverRun())
+            QSKIP("the server's refusals need the server edition's test run; the file's are above");
+        TestShop shop;
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        // The shop's tables have no foreign keys and no limited character types: a table of this
+        // test's own has both.
+        for (const char* arrange :
+             {"create table probe_parent(spbh text primary key)",
+              "create table probe(spbh text references probe_parent(spbh), sl integer not null, spmc varchar(3))",
+              "insert into probe_parent(spbh) values('1001')", "insert into probe(spbh,sl) values('1001',1)",
+              "insert into xiaoshoud(djbh) values('XS01202403050001')"})
+            QVERIFY2(shop.exec(QString::fromLatin1(arrange)), qPrintable(shop.error()));
+        Query q(shop.db());
+        q.setSql(sql);
+        q.bind(QStringLiteral("V"), value);
+        QVERIFY(!q.execute());
+        QVERIFY2(q.engineError().contains(QStringLiteral("(%1)").arg(state)), qPrintable(q.engineError()));
+        QCOMPARE(q.lastError(), person + QLatin1Char('\n') + q.engineError());
     }
 
     // A file that is empty or not SQLite is refused by the connection before the engine writes
@@ -693,11 +815,21 @@ private Q_SLOTS:
         for (const char* index :
              {"ix_spinfo_spbh_nocase", "ix_spinfo_tiaoma_nocase", "ix_hyinfo_hykh_nocase", "ix_hyinfo_sjhao_nocase"})
             QVERIFY(db.exec(QStringLiteral("drop index %1").arg(QString::fromLatin1(index))));
-        QVERIFY(db.exec(QStringLiteral("pragma user_version = 1")));
+        QVERIFY(setVersion(db, 1));
         QString error;
         QVERIFY2(Schema::migrate(db, &error), qPrintable(error));
         QCOMPARE(Schema::fileVersion(db), Schema::currentVersion());
         QVERIFY(Schema::currentVersion() >= 2);
+        if (db.isServer()) {
+            // The server's planner chooses by its own figures; that the indexes are there is what
+            // the migration answers for.
+            Query q(db);
+            q.setSql(QStringLiteral("select count(*) as n from pg_indexes where schemaname = current_schema() and "
+                                    "indexname like 'ix_%_nocase'"));
+            QVERIFY(q.open());
+            QCOMPARE(q.integer(QStringLiteral("n")), 4);
+            return;
+        }
 
         struct Lookup {
             const char* sql;

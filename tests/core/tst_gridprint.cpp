@@ -13,15 +13,17 @@
 namespace {
 
 const GridColumns kColumns{{QStringLiteral("spbh"), QStringLiteral("商品编号"), 90},
-                                      {QStringLiteral("spmc"), QStringLiteral("商品名称"), 160},
-                                      {QStringLiteral("jine"), QStringLiteral("销售金额"), 90}};
+                           {QStringLiteral("spmc"), QStringLiteral("商品名称"), 160},
+                           {QStringLiteral("jine"), QStringLiteral("销售金额"), 90}};
 
 // n rows of (spbh, spmc, jine) without touching any table.
 bool openRows(Query& query, int n)
 {
-    query.setSql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                                "select printf('%04d', i) as spbh, '商品' || i as spmc, i * 1.5 as jine from n")
-                     .arg(n));
+    query.setSql(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                       "select substr(cast(10000 + i as text), 2) as spbh, '商品' || i as spmc, i * 1.5 as jine "
+                       "from n")
+            .arg(n));
     return query.open() && query.recordCount() == n;
 }
 
@@ -202,8 +204,8 @@ private Q_SLOTS:
         // At 600 dpi and 96 screen dpi a 400-pixel column is 4 inches: only two would fit across
         // A4 landscape at their screen width.
         const GridColumns wide{{QStringLiteral("spbh"), QStringLiteral("商品编号"), 400},
-                                          {QStringLiteral("spmc"), QStringLiteral("商品名称"), 400},
-                                          {QStringLiteral("jine"), QStringLiteral("销售金额"), 400}};
+                               {QStringLiteral("spmc"), QStringLiteral("商品名称"), 400},
+                               {QStringLiteral("jine"), QStringLiteral("销售金额"), 400}};
         QPrinter printer(QPrinter::HighResolution);
         const QString pdf = shop.file(QStringLiteral("wide.pdf"));
         toPdf(printer, pdf);

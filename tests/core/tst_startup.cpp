@@ -139,6 +139,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         QFETCH(QString, problem);
+        if (TestShop::serverRun())
+            QSKIP("the file's own checks; on a server the till looks at the server's database (below)");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("pos.mdb"));
         if (kind == QLatin1String("empty")) {
@@ -195,6 +197,8 @@ private Q_SLOTS:
     // A good file passes the look, and an older one is upgraded at start.
     void goodFileOpens()
     {
+        if (TestShop::serverRun())
+            QSKIP("the file's own start; an older shop on a server is upgraded below");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("pos.mdb"));
         QVERIFY(ourDatabase(
@@ -216,6 +220,9 @@ private Q_SLOTS:
     // A till that was killed leaves its lock behind, and the next till takes it over.
     void oneTillPerShop()
     {
+        if (TestShop::serverRun())
+            QSKIP("the file edition's lock file; on a server one program per till is the server's lock, tested "
+                  "with the server edition");
         TestShop shop(true);
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
         shop.db().close();
@@ -274,6 +281,102 @@ private Q_SLOTS:
         QVERIFY(said(fourth).contains(ShopLock::alreadyRunningText()));
         bench.release();
         QVERIFY(!QFile::exists(shop.file(ShopLock::lockFileName())));
+    }
+
+    // The tables of a shop on the server, with their columns, and the schema version: what a
+    // refused start must leave as it was.
+    static QString serverShape(DbConnection& db)
+    {
+        Query q(db);
+        q.setSql(QStringLiteral("select table_name, column_name from information_schema.columns where "
+                                "table_schema = current_schema() order by table_name, column_name"));
+        if (!q.open())
+            return q.lastError();
+        QStringList shape{QString::number(Schema::fileVersion(db))};
+        for (int r = 0; r < q.recordCount(); ++r)
+            shape << q.text(r, QStringLiteral("table_name")) + QLatin1Char('.') +
+                         q.text(r, QStringLiteral("column_name"));
+        return shape.join(QLatin1Char(' '));
+    }
+
+    // A server database that is not a shop of this program, from a newer program, or missing a
+    // table or a column is refused at start with a message naming the server and the database,
+    // and the till changes nothing in it.
+    void badServerDatabaseRefused_data()
+    {
+        QTest::addColumn<QStringList>("change");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("no tables") << QStringList{QStringLiteral("-")}
+                                   << QStringLiteral(
+                                          "不是本系统的数据库（没有收银系统的数据表），请先用 pos-setup --server");
+        QTest::newRow("another program's")
+            << QStringList{QStringLiteral("-"), QStringLiteral("create table photos(name text)")}
+            << QStringLiteral("不是本系统的数据库");
+        QTest::newRow("newer program")
+            << QStringList{QStringLiteral("update pos_version set version = %1").arg(Schema::currentVersion() + 1)}
+            << QStringLiteral("来自更新版本的程序（数据库版本 %1，本程序只认识到版本 %2）")
+                   .arg(Schema::currentVersion() + 1)
+                   .arg(Schema::currentVersion());
+        QTest::newRow("missing table") << QStringList{QStringLiteral("drop table xjls")}
+                                       << QStringLiteral("缺少数据表 xjls，不能使用");
+        QTest::newRow("missing column") << QStringList{QStringLiteral("alter table spinfo drop column tiaoma")}
+                                        << QStringLiteral("的数据表 spinfo 缺少字段 tiaoma，不能使用");
+    }
+    void badServerDatabaseRefused()
+    {
+        QFETCH(QStringList, change);
+        QFETCH(QString, problem);
+        if (!TestShop::serverRun())
+            QSKIP("needs the server edition's test run (POS_DATABASE)");
+        TestShop shop;
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        shop.db().close();
+        DbConnection db(shop.database());
+        QVERIFY(db.open());
+        for (const QString& sql : change) {
+            // "-": the shop's tables taken away, an empty database.
+            if (sql == QLatin1String("-"))
+                Setup::removeDatabase(shop.database());
+            else
+                QVERIFY2(db.exec(sql), qPrintable(db.lastError()));
+        }
+        const QString before = serverShape(db);
+        const QString where = db.target().description();
+        QVERIFY2(where.contains(db.target().databaseName) && where.contains(QStringLiteral("服务器")),
+                 qPrintable(where));
+
+        const QString reason = DatabaseCheck::problem(db);
+        QVERIFY2(reason.startsWith(where) && reason.contains(problem), qPrintable(reason));
+
+        QTemporaryDir folder;
+        QProcess till;
+        start(till, folder.path());
+        QVERIFY(till.waitForFinished(30000));
+        const QString text = said(till);
+        QCOMPARE(till.exitCode(), 1);
+        QVERIFY2(text.contains(where) && text.contains(problem), qPrintable(text));
+        QCOMPARE(serverShape(db), before);
+        qInfo("the till said: %s", qPrintable(text));
+    }
+
+    // A shop on a server from an older program passes the look and is upgraded at start.
+    void olderServerShopUpgraded()
+    {
+        if (!TestShop::serverRun())
+            QSKIP("needs the server edition's test run (POS_DATABASE)");
+        TestShop shop;
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        QVERIFY(shop.db().exec(QStringLiteral("drop index ix_spinfo_spbh_nocase")));
+        QVERIFY(shop.db().exec(QStringLiteral("update pos_version set version = 1")));
+        QCOMPARE(DatabaseCheck::problem(shop.db()), QString());
+        QTemporaryDir folder;
+        QProcess till;
+        start(till, folder.path());
+        QString text;
+        QVERIFY2(waitForLoginWindow(till, &text), qPrintable(text));
+        QCOMPARE(Schema::fileVersion(shop.db()), Schema::currentVersion());
+        till.kill();
+        QVERIFY(till.waitForFinished(10000));
     }
 };
 

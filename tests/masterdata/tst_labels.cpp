@@ -191,9 +191,12 @@ private Q_SLOTS:
         QVERIFY(queue.addByNumber());
         QCOMPARE(queue.count(), 4);
 
-        const QVariant ids =
-            m_shop->scalar(QStringLiteral("select group_concat(rowid) from spinfotm where spbh='1001'"));
-        const QStringList before = ids.toString().split(QLatin1Char(','));
+        QStringList before;
+        Query ids(m_shop->db());
+        ids.setSql(QStringLiteral("select rowid as id from spinfotm where spbh='1001' order by rowid"));
+        QVERIFY(ids.open());
+        for (int row = 0; row < ids.recordCount(); ++row)
+            before << ids.text(row, QStringLiteral("id"));
         QCOMPARE(before.size(), 3);
         queue.setCurrent(1);
         const QString chosen = queue.currentKey();

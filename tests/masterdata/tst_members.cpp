@@ -305,8 +305,8 @@ private Q_SLOTS:
         QCOMPARE(list.count(), 3);
 
         // A delete the engine refuses is shown, and the member stays.
-        QVERIFY(m_shop->exec(QStringLiteral(
-            "create trigger keep_members before delete on hyinfo begin select raise(abort, '会员被锁定'); end")));
+        QVERIFY(m_shop->failWrites(QStringLiteral("keep_members"), QStringLiteral("delete"), QStringLiteral("hyinfo"),
+                                   QString(), QStringLiteral("会员被锁定")));
         ui.clear();
         ui.confirms << true;
         QVERIFY(!list.removeCurrent());

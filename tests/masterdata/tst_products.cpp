@@ -325,8 +325,8 @@ private Q_SLOTS:
     // When the stock row cannot be written, the product row is not kept either.
     void addIsAllOrNothing()
     {
-        QVERIFY(m_shop->exec(QStringLiteral(
-            "create trigger refuse_stock before insert on kucun begin select raise(abort, 'stock refused'); end")));
+        QVERIFY(m_shop->failWrites(QStringLiteral("refuse_stock"), QStringLiteral("insert"), QStringLiteral("kucun"),
+                                   QString(), QStringLiteral("stock refused")));
         ScriptedUi ui;
         ProductForm form(RecordForm::Mode::Add, ui);
         QVERIFY(form.create());
@@ -475,8 +475,8 @@ private Q_SLOTS:
 
     void priceChangeIsAllOrNothing()
     {
-        QVERIFY(m_shop->exec(QStringLiteral(
-            "create trigger refuse_price before update on kucun begin select raise(abort, 'stock locked'); end")));
+        QVERIFY(m_shop->failWrites(QStringLiteral("refuse_price"), QStringLiteral("update"), QStringLiteral("kucun"),
+                                   QString(), QStringLiteral("stock locked")));
         ScriptedUi ui;
         ui.promptAnswers << std::optional<QString>(QStringLiteral("9.9"));
         ProductList list(ui);

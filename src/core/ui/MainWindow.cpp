@@ -1,5 +1,6 @@
 #include "core/ui/MainWindow.h"
 
+#include "core/DatabaseTarget.h"
 #include "core/LoginUser.h"
 #include "core/ProgramFolder.h"
 #include "core/ui/Screens.h"
@@ -102,8 +103,9 @@ void MainWindow::loadBackground()
                                  QFileInfo::exists(file) ? reader.errorString() : QStringLiteral("文件不存在")));
     }
     m_area->setTile(tile);
-    // The logo is decoration: without it the top edge simply stays plain.
-    const QImage logo(ProgramFolder::shipped(QStringLiteral("logo.png")));
+    // The logo is decoration: without it the top edge simply stays plain. It names the edition.
+    const QImage logo(ProgramFolder::shipped(DatabaseTarget::current().server ? QStringLiteral("logo-server.png")
+                                                                              : QStringLiteral("logo.png")));
     m_area->setLogo(logo);
 }
 

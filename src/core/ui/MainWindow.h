@@ -31,6 +31,7 @@ public:
         viewport()->update();
     }
     QImage tile() const { return m_tile; }
+    QImage logo() const { return m_logo; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,7 @@
 #include "core/ui/SplashScreen.h"
 
+#include "core/DatabaseTarget.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,7 +19,7 @@ SplashScreen::SplashScreen(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(600, 440);
 
-    auto* edition = new QLabel(QStringLiteral("（单机版 V1.0）"), this);
+    auto* edition = new QLabel(QStringLiteral("（%1 V1.0）").arg(DatabaseTarget::current().editionName()), this);
     edition->setObjectName(QStringLiteral("Label1"));
     QFont f = edition->font();
     f.setBold(true);

@@ -8,6 +8,7 @@
 #include "core/ui/PromptDialogWindow.h"
 #include "core/ui/QueryTableModel.h"
 #include "core/ui/Screens.h"
+#include "core/ui/SplashScreen.h"
 #include "core/ui/WidgetUi.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedUi.h"
@@ -348,6 +349,30 @@ private Q_SLOTS:
         QVERIFY(w.openScreen(QStringLiteral("Tabout_form")));
         QCOMPARE(seen, QStringLiteral("Tabout_form 600x440 版本：翠湖超市收银软件1.0"));
         QVERIFY(!QApplication::activeModalWidget());
+        ui.confirms << true;
+    }
+
+    // The splash and the logo name the edition the till runs: the file's, or the server's.
+    void editionShown()
+    {
+        const bool server = TestShop::serverRun();
+        {
+            SplashScreen splash;
+            const QLabel* label = splash.findChild<QLabel*>(QStringLiteral("Label1"));
+            QVERIFY(label);
+            QCOMPARE(label->text(), server ? QStringLiteral("（网络版 V1.0）") : QStringLiteral("（单机版 V1.0）"));
+        }
+        for (const char* name : {"logo.png", "logo-server.png"})
+            QVERIFY(QFile::copy(QStringLiteral(POS_PROGRAM_DIR "/") + QLatin1String(name),
+                                m_shop->file(QLatin1String(name))));
+        ScriptedUi ui;
+        MainWindow w(&ui);
+        const QImage logo(QStringLiteral(POS_PROGRAM_DIR "/") +
+                          (server ? QStringLiteral("logo-server.png") : QStringLiteral("logo.png")));
+        QVERIFY(!logo.isNull());
+        QCOMPARE(w.area()->logo(), logo);
+        for (const char* name : {"logo.png", "logo-server.png"})
+            QFile::remove(m_shop->file(QLatin1String(name)));
         ui.confirms << true;
     }
 

@@ -32,6 +32,23 @@
 class TillTest : public QObject {
     Q_OBJECT
 
+    // The rows of a select as "a:b c:d", each value as the program reads it (on either engine).
+    static QString rowsText(TestShop& shop, const QString& sql)
+    {
+        Query q(shop.db());
+        q.setSql(sql);
+        if (!q.open())
+            return q.lastError();
+        QStringList rows;
+        for (int row = 0; row < q.recordCount(); ++row) {
+            QStringList values;
+            for (const QString& c : q.columns())
+                values << q.text(row, c);
+            rows << values.join(QLatin1Char(':'));
+        }
+        return rows.join(QLatin1Char(' '));
+    }
+
     static void type(QWidget* widget, const QString& text)
     {
         QTest::keyClicks(widget, text);
@@ -188,9 +205,8 @@ private Q_SLOTS:
                                  "xm='收银员小王'"))
                      .toInt(),
                  1);
-        QCOMPARE(
-            shop.scalar(QStringLiteral("select group_concat(spbh||':'||sale1, ' ') from xiaoshoudrecord")).toString(),
-            QStringLiteral("1001:2.5 1002:2.5 1003:1.8"));
+        QCOMPARE(rowsText(shop, QStringLiteral("select spbh,sale1 from xiaoshoudrecord order by rowid")),
+                 QStringLiteral("1001:2.5 1002:2.5 1003:1.8"));
         QCOMPARE(shop.count(QStringLiteral("xiaoshoud")), 1);
         QCOMPARE(shop.scalar(QStringLiteral("select je from boxje")).toDouble(), 6.8);
         QCOMPARE(shop.scalar(QStringLiteral("select ljjf from hyinfo where hykh='88000001'")).toDouble(), 6.0);
@@ -338,9 +354,8 @@ private Q_SLOTS:
         QCOMPARE(spmc->text(), QString());
         QCOMPARE(QApplication::focusWidget(), spmc);
         QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("hjje"))->text(), QStringLiteral("14"));
-        QCOMPARE(
-            shop.scalar(QStringLiteral("select spbh||':'||sl||':'||sale1||':'||jine from xiaoshoudrecord")).toString(),
-            QStringLiteral("2003:2.0:7.0:14.0"));
+        QCOMPARE(rowsText(shop, QStringLiteral("select spbh,sl,sale1,jine from xiaoshoudrecord")),
+                 QStringLiteral("2003:2:7:14"));
         QVERIFY(script.done());
         QCOMPARE(script.messages, QStringList{});
     }
