@@ -450,6 +450,12 @@ bool DbConnection::exec(const QString& sql)
             setError(engineText(q.lastError()));
             return false;
         }
+        // A statement prepared before a change of the schema may no longer describe its rows
+        // (the server refuses "select *" over a table that gained a column): prepare anew.
+        static const QRegularExpression schemaChange(QStringLiteral("^\\s*(create|alter|drop)\\b"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        if (schemaChange.match(sql).hasMatch())
+            m_prepared.clear();
         return true;
     }
     Prepared* p = prepared(sql);

@@ -239,6 +239,94 @@ bool addScaleLayout(DbConnection& db, QString* error)
     return false;
 }
 
+// Version 8: the sales lines' quantities and amounts per day and product (xsrhz) and their
+// quantities per month and product (xsyhz), kept by the database itself whenever a line is
+// written, changed or deleted, in the same transaction, so the figures of a year read a few
+// hundred thousand totals instead of millions of lines. Lines without a date or a product
+// number never count in a figure and are left out; a month holds the lines dated yyyy-mm-dd.
+bool addSalesTotals(DbConnection& db, QString* error)
+{
+    const QString days = QStringLiteral("xsrhz");
+    const QString months = QStringLiteral("xsyhz");
+    const QStringList create{
+        createStatement(
+            {days,
+             {c("rq", "text(10)"), c("spbh", "text(20)"), c("sl", "double"), c("jine", "double"), c("xsje", "double")}})
+            .replace(QStringLiteral("create table "), QStringLiteral("create table if not exists ")),
+        createStatement({months, {c("yf", "text(7)"), c("spbh", "text(20)"), c("sl", "double")}})
+            .replace(QStringLiteral("create table "), QStringLiteral("create table if not exists ")),
+        QStringLiteral("create unique index if not exists ux_xsrhz on xsrhz(rq,spbh)"),
+        QStringLiteral("create unique index if not exists ux_xsyhz on xsyhz(yf,spbh)"),
+        // Run again over a file put back to an older version, the totals are made afresh.
+        QStringLiteral("delete from xsrhz"),
+        QStringLiteral("delete from xsyhz"),
+        QStringLiteral("insert into xsrhz(rq,spbh,sl,jine,xsje) select rq,spbh,sum(coalesce(sl,0)),"
+                       "sum(coalesce(jine,0)),sum(coalesce(sale1,0)*coalesce(sl,0)) from xiaoshoudrecord "
+                       "where rq is not null and spbh is not null group by rq,spbh"),
+        QStringLiteral("insert into xsyhz(yf,spbh,sl) select substr(rq,1,7),spbh,sum(coalesce(sl,0)) "
+                       "from xiaoshoudrecord where length(rq)=10 and spbh is not null group by substr(rq,1,7),spbh"),
+    };
+    for (const QString& s : create) {
+        if (!db.exec(s))
+            return *error = db.lastError(), false;
+    }
+    // What a line takes away (old) and adds (new), in each engine's words.
+    const QString takeAway =
+        QStringLiteral("update xsrhz set sl=sl-coalesce(old.sl,0),jine=jine-coalesce(old.jine,0),"
+                       "xsje=xsje-coalesce(old.sale1,0)*coalesce(old.sl,0) where rq=old.rq and spbh=old.spbh;"
+                       "update xsyhz set sl=sl-coalesce(old.sl,0) where yf=substr(old.rq,1,7) and spbh=old.spbh "
+                       "and length(old.rq)=10;");
+    QStringList triggers;
+    if (db.isServer()) {
+        triggers
+            << QStringLiteral(
+                   "create or replace function round(double precision, integer) returns double precision "
+                   "language sql immutable as 'select cast(round(cast($1 as numeric), $2) as double precision)'")
+            << QStringLiteral(
+                   "create or replace function pos_sales_totals() returns trigger language plpgsql as $$\n"
+                   "begin\n"
+                   "  if tg_op <> 'INSERT' then %1 end if;\n"
+                   "  if tg_op <> 'DELETE' and new.rq is not null and new.spbh is not null then\n"
+                   "    insert into xsrhz as t(rq,spbh,sl,jine,xsje) values(new.rq,new.spbh,coalesce(new.sl,0),"
+                   "coalesce(new.jine,0),coalesce(new.sale1,0)*coalesce(new.sl,0)) on conflict(rq,spbh) do update "
+                   "set sl=t.sl+excluded.sl,jine=t.jine+excluded.jine,xsje=t.xsje+excluded.xsje;\n"
+                   "    if length(new.rq)=10 then\n"
+                   "      insert into xsyhz as t(yf,spbh,sl) values(substr(new.rq,1,7),new.spbh,coalesce(new.sl,0)) "
+                   "on conflict(yf,spbh) do update set sl=t.sl+excluded.sl;\n"
+                   "    end if;\n"
+                   "  end if;\n"
+                   "  return null;\n"
+                   "end $$")
+                   .arg(takeAway)
+            << QStringLiteral("drop trigger if exists tr_xiaoshoudrecord_totals on xiaoshoudrecord")
+            << QStringLiteral("create trigger tr_xiaoshoudrecord_totals after insert or update or delete on "
+                              "xiaoshoudrecord for each row execute function pos_sales_totals()");
+    } else {
+        const QString add = QStringLiteral(
+            "insert into xsrhz(rq,spbh,sl,jine,xsje) select new.rq,new.spbh,coalesce(new.sl,0),coalesce(new.jine,0),"
+            "coalesce(new.sale1,0)*coalesce(new.sl,0) where new.rq is not null and new.spbh is not null "
+            "on conflict(rq,spbh) do update set sl=sl+excluded.sl,jine=jine+excluded.jine,xsje=xsje+excluded.xsje;"
+            "insert into xsyhz(yf,spbh,sl) select substr(new.rq,1,7),new.spbh,coalesce(new.sl,0) "
+            "where length(new.rq)=10 and new.spbh is not null on conflict(yf,spbh) do update set sl=sl+excluded.sl;");
+        triggers << QStringLiteral("drop trigger if exists tr_xiaoshoudrecord_add")
+                 << QStringLiteral("drop trigger if exists tr_xiaoshoudrecord_take")
+                 << QStringLiteral("drop trigger if exists tr_xiaoshoudrecord_change")
+                 << QStringLiteral("create trigger tr_xiaoshoudrecord_add after insert on xiaoshoudrecord begin %1 end")
+                        .arg(add)
+                 << QStringLiteral(
+                        "create trigger tr_xiaoshoudrecord_take after delete on xiaoshoudrecord begin %1 end")
+                        .arg(takeAway)
+                 << QStringLiteral(
+                        "create trigger tr_xiaoshoudrecord_change after update on xiaoshoudrecord begin %1 %2 end")
+                        .arg(takeAway, add);
+    }
+    for (const QString& s : triggers) {
+        if (!db.exec(s))
+            return *error = db.lastError(), false;
+    }
+    return true;
+}
+
 // One numbered migration: statements, and where SQL cannot say it, a step of code run after
 // them in the same transaction.
 struct Migration {
@@ -294,6 +382,8 @@ const QList<Migration>& migrations()
         // Version 7: a voucher number belongs to one voucher. Every till draws its own numbers,
         // and this is the last guard when two draws meet anyway (the later one draws again).
         uniqueVoucherNumbers(),
+        // Version 8: sales totals per day and per month (see addSalesTotals).
+        Migration(QStringList{}, &addSalesTotals),
     };
     return list;
 }
