@@ -390,13 +390,14 @@ private Q_SLOTS:
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
         QVERIFY(shop.exec(QStringLiteral("alter table userlogin drop column yhmm")));
         QVERIFY(shop.exec(QStringLiteral("alter table boxjl drop column pzr")));
+        // Version 5: the file as it was before passwords were hashed.
         QVERIFY(shop.exec(QStringLiteral("update userlogin set yhma='123' where yhbh in ('001','002')")));
         QVERIFY(shop.exec(QStringLiteral("insert into userlogin(yhbh,yhmc,yhma,admin) values('003','空密码','',0)")));
         QVERIFY(shop.exec(QStringLiteral("insert into userlogin(yhbh,yhmc,admin) values('004','无密码',0)")));
         QVERIFY(
             shop.exec(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy) "
                                      "values('2024-03-05 18:00:00','2024-03-05','店长','调整',800,1000,'补零钱')")));
-        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = %1").arg(Schema::currentVersion() - 1)));
+        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 5")));
         QString error;
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
         QCOMPARE(Schema::fileVersion(shop.db()), Schema::currentVersion());
@@ -421,7 +422,7 @@ private Q_SLOTS:
         QVERIFY(shop.scalar(QStringLiteral("select pzr from boxjl")).isNull());
         QVERIFY(shop.exec(QStringLiteral("update boxjl set pzr='系统管理员'")));
 
-        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = %1").arg(Schema::currentVersion() - 1)));
+        QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 5")));
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
         QCOMPARE(shop.scalar(QStringLiteral("select yhmm from userlogin where yhbh='001'")).toString(), first);
         QCOMPARE(shop.scalar(QStringLiteral("select pzr from boxjl")).toString(), QStringLiteral("系统管理员"));
