@@ -193,5 +193,17 @@ int main(int argc, char* argv[])
         return 0;
     window.userLoggedIn();
 
+    // The server edition's till lock goes with its connection when the server restarts: taken
+    // again as soon as the server answers, and said once when another program took the till.
+    QTimer keepLock;
+    bool lockWarned = false;
+    QObject::connect(&keepLock, &QTimer::timeout, &window, [&] {
+        const bool held = lock.keep();
+        if (!held && !lockWarned && lock.error().contains(ShopLock::tillRunningText(Till::number())))
+            QMessageBox::warning(&window, kTitle, lock.error());
+        lockWarned = !held && lock.error().contains(ShopLock::tillRunningText(Till::number()));
+    });
+    keepLock.start(5000);
+
     return app.exec();
 }

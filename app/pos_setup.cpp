@@ -4,6 +4,7 @@
 #include "admin/DemoTrading.h"
 #include "core/Clock.h"
 #include "core/DatabaseTarget.h"
+#include "core/DbConnection.h"
 #include "core/ProgramFolder.h"
 #include "core/ShopLock.h"
 #include "schema/Setup.h"
@@ -13,6 +14,57 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
+namespace {
+
+// --backup and --restore for a shop on a server: pg_dump and pg_restore. A restore waits until
+// no till's program is connected, as one on a file waits for the till to close.
+int serverBackupOrRestore(const DatabaseTarget& target, bool backup, const QString& file, QTextStream& out,
+                          QTextStream& err)
+{
+    if (backup) {
+        QString error;
+        if (!DatabaseBackup::backup(target.uri, file, {}, &error)) {
+            err << "pos-setup: 备份失败：" << error << "\n";
+            return 1;
+        }
+        out << "已把 " << target.description() << " 备份到 " << QDir::toNativeSeparators(file) << "\n";
+        return 0;
+    }
+    QString error;
+    QList<int> tills;
+    {
+        DbConnection db(target.uri);
+        if (!db.open() || !ShopLock::runningTills(db, &tills, &error)) {
+            err << "pos-setup: 恢复失败：" << (error.isEmpty() ? db.lastError() : error) << "\n";
+            return 1;
+        }
+    }
+    if (!tills.isEmpty()) {
+        QStringList names;
+        for (int t : tills)
+            names << Till::text(t);
+        err << "pos-setup: 恢复失败：收银台 " << names.join(QStringLiteral("、"))
+            << " 的收银程序正在运行。请先关闭所有收银程序再恢复。" << target.description() << " 没有改动。\n";
+        return 1;
+    }
+    const QString keep = DatabaseBackup::safetyFile(ProgramFolder::path(), QStringLiteral("恢复前"), Clock::now());
+    const DatabaseBackup::RestoreResult r = DatabaseBackup::restore(file, target.uri, keep, {});
+    if (!r.ok) {
+        err << "pos-setup: 恢复失败：" << r.reason << "\n" << target.description() << " 没有改动。\n";
+        return 1;
+    }
+    out << "已用 " << QDir::toNativeSeparators(file) << " 恢复 " << target.description() << "\n";
+    if (!r.keptAs.isEmpty())
+        out << "恢复前的数据已备份到 " << QDir::toNativeSeparators(r.keptAs) << "\n";
+    if (r.reopenFailed) {
+        err << "pos-setup: 数据已恢复，但没有升级到本程序的版本：" << r.reason << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -45,12 +97,9 @@ int main(int argc, char* argv[])
             err << "pos-setup: " << args.first() << " 需要一个文件名（用 --help 查看用法）\n";
             return 2;
         }
-        if (target.server) {
-            err << "pos-setup: " << target.description()
-                << " 是服务器上的数据库，本程序的备份和恢复只用于数据库文件 pos.mdb；请用 PostgreSQL 的 pg_dump 和 "
-                   "pg_restore。没有做任何改动。\n";
-            return 1;
-        }
+        if (target.server)
+            return serverBackupOrRestore(target, args.first() == QLatin1String("--backup"),
+                                         QFileInfo(args.at(1)).absoluteFilePath(), out, err);
         const QString database = ProgramFolder::databaseFile();
         const QString file = QFileInfo(args.at(1)).absoluteFilePath();
         if (args.first() == QLatin1String("--backup")) {
@@ -113,12 +162,14 @@ int main(int argc, char* argv[])
                    "           时小票不打印、钱箱不弹开、不播报语音。\n"
                    "  --backup 文件\n"
                    "           把 pos.mdb 备份到一个新文件（已经存在的文件不会被覆盖）。收银\n"
-                   "           系统运行时也可以备份：备份的是某一时刻完整一致的数据。\n"
+                   "           系统运行时也可以备份：备份的是某一时刻完整一致的数据。服务器上\n"
+                   "           的数据库用 PostgreSQL 的 pg_dump 备份（软件包 postgresql-client-15）。\n"
                    "  --restore 文件\n"
                    "           用备份文件恢复 pos.mdb。先检查备份文件（是本系统的数据库、\n"
                    "           没有损坏、版本不比本程序新），不合格时 pos.mdb 不变；恢复前的\n"
                    "           数据另存为程序文件夹中的 pos-恢复前-日期-时间.bak。收银程序运行\n"
-                   "           时不能恢复。\n"
+                   "           时不能恢复。服务器上的数据库用 pg_restore 恢复，先完整读一遍备份\n"
+                   "           文件，再在一个事务中替换全部数据表；有收银台连着时不能恢复。\n"
                    "  --help   显示本说明。\n"
                    "\n"
                    "程序文件夹是 pos-setup 所在的文件夹；环境变量 POS_HOME 可以指定别的文件夹，\n"

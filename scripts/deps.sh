@@ -6,7 +6,7 @@ POS_PACKAGES="cmake ninja-build g++ pkg-config
   espeak-ng fonts-noto-cjk fonts-arphic-uming
   qt6-translations-l10n
   poppler-utils unzip xvfb xauth
-  postgresql-15 libqt6sql6-psql"
+  postgresql-15 postgresql-client-15 libqt6sql6-psql"
 
 pos_install_packages() {
     local missing=()

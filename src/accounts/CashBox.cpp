@@ -1,5 +1,6 @@
 #include "accounts/CashBox.h"
 
+#include "core/Books.h"
 #include "core/Clock.h"
 #include "core/DbConnection.h"
 #include "core/LoginUser.h"
@@ -9,39 +10,21 @@ namespace CashBox {
 
 bool read(DbConnection& db, double* amount, QString* error)
 {
-    Query q(db);
-    q.setSql(QStringLiteral("select * from boxje"));
-    if (!q.open()) {
-        *error = q.lastError();
-        return false;
-    }
-    *amount = q.number(QStringLiteral("je"));
-    return true;
+    return Books::cashBox(db, amount, error);
 }
 
 bool set(DbConnection& db, double before, double amount, const QString& kind, const QString& reason, QString* error,
          const QString& approver)
 {
     return db.transaction([&] {
-        Query q(db);
-        q.setSql(QStringLiteral("update boxje set je=:JE"));
-        q.bind(QStringLiteral("JE"), amount);
-        if (!q.execute()) {
-            *error = q.lastError();
+        if (!Books::setCashBox(db, amount, error))
             return false;
-        }
-        if (q.rowsAffected() == 0) {
-            q.setSql(QStringLiteral("insert into boxje(je) values(:JE)"));
-            q.bind(QStringLiteral("JE"), amount);
-            if (!q.execute()) {
-                *error = q.lastError();
-                return false;
-            }
-        }
+        Query q(db);
         q.close();
         q.clear();
-        q.add(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy,pzr)"));
-        q.add(QStringLiteral("values(:SJ,:RQ,:CZY,:LX,:YJE,:XJE,:YY,:PZR)"));
+        q.add(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy,pzr,syt)"));
+        q.add(QStringLiteral("values(:SJ,:RQ,:CZY,:LX,:YJE,:XJE,:YY,:PZR,:SYT)"));
+        q.bind(QStringLiteral("SYT"), Books::till(db));
         q.bind(QStringLiteral("SJ"), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         q.bind(QStringLiteral("RQ"), Clock::todayText());
         q.bind(QStringLiteral("CZY"), LoginUser::name());

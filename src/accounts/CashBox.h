@@ -4,12 +4,12 @@
 
 class DbConnection;
 
-// The cash box boxje: the cash the till should hold. Sales and refunds move it at checkout;
-// every other change (a handover, an adjustment, initialization) is recorded in boxjl with
-// when, who, the amount before and after, and why, so the shop owner can see who changed it.
+// The cash box boxje: the cash the till should hold, one row per till (see Books). Sales and refunds move it at
+// checkout; every other change (a handover, an adjustment, initialization) is recorded in boxjl with when, who, the
+// amount before and after, and why, so the shop owner can see who changed it.
 namespace CashBox {
 
-// The amount in the box; 0 when the box row is missing.
+// The amount in this till's box; 0 when its row is missing.
 bool read(DbConnection& db, double* amount, QString* error);
 
 // Sets the box to `amount` (creating its row if it is missing) and records the change from

@@ -236,9 +236,20 @@ bool Settlement::settle()
         return false;
 
     QString error;
+    bool moved = false;
     const bool ok = write(
         [&](QString* failure) {
+            // Read again in the transaction: another office may have settled it since.
             Query q(db());
+            q.add(QStringLiteral("select hkje from %1 where djbh=:DJBH").arg(m_kind.headerTable));
+            q.bind(QStringLiteral("DJBH"), number);
+            if (!q.open())
+                return *failure = q.lastError(), false;
+            moved = cents(q.number(QStringLiteral("hkje"))) != cents(paid);
+            if (moved)
+                return false;
+            q.close();
+            q.clear();
             q.add(QStringLiteral("update %1 set hkje=:HKJE,qkje=:QKJE where djbh=:DJBH").arg(m_kind.headerTable));
             q.bind(QStringLiteral("HKJE"), paid + amount);
             q.bind(QStringLiteral("QKJE"), cents(due - paid - amount));
@@ -254,6 +265,10 @@ bool Settlement::settle()
             return execute(q, failure);
         },
         &error);
+    if (moved) {
+        ui().showMessage(QStringLiteral("单据“%1”刚被结算过，请重新查询后再结算").arg(number));
+        return false;
+    }
     if (!ok) {
         ui().showError(QStringLiteral("结算失败：%1").arg(error));
         return false;

@@ -1,6 +1,8 @@
 #include "admin/DatabaseBackup.h"
 
+#include "admin/ServerBackup.h"
 #include "core/ConnectionRegistry.h"
+#include "core/DatabaseTarget.h"
 #include "core/DbConnection.h"
 #include "schema/Schema.h"
 
@@ -40,24 +42,6 @@ void removeWithCompanions(const QString& file)
 {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(file + QString::fromLatin1(suffix));
-}
-
-// A new, empty file with a unique name in `folder`, for a copy that only takes its real name
-// once it is complete.
-QString reserveWorkingFile(const QString& folder, const QString& pattern, QString* error)
-{
-    QTemporaryFile tmp(folder + QLatin1Char('/') + pattern);
-    tmp.setAutoRemove(false);
-    if (!tmp.open()) {
-        *error = QStringLiteral("不能在文件夹 %1 中建立文件：%2").arg(native(folder), tmp.errorString());
-        return QString();
-    }
-    const QString name = tmp.fileName();
-    tmp.close();
-    // A stray log of an earlier file of the same name must not be read as this one's.
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(name + QString::fromLatin1(suffix));
-    return name;
 }
 
 // A raw SQLite handle, closed when it goes.
@@ -445,6 +429,22 @@ bool replaceUnreadable(const QString& work, const QString& database, const QStri
 
 } // namespace
 
+QString reserveWorkingFile(const QString& folder, const QString& pattern, QString* error)
+{
+    QTemporaryFile tmp(folder + QLatin1Char('/') + pattern);
+    tmp.setAutoRemove(false);
+    if (!tmp.open()) {
+        *error = QStringLiteral("不能在文件夹 %1 中建立文件：%2").arg(native(folder), tmp.errorString());
+        return QString();
+    }
+    const QString name = tmp.fileName();
+    tmp.close();
+    // A stray log of an earlier file of the same name must not be read as this one's.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(name + QString::fromLatin1(suffix));
+    return name;
+}
+
 void setPagesPerStep(int pages)
 {
     g_pagesPerStep = pages > 0 ? pages : -1;
@@ -467,6 +467,8 @@ QString safetyFile(const QString& folder, const QString& label, const QDateTime&
 
 bool backup(const QString& source, const QString& target, const Progress& progress, QString* error)
 {
+    if (DatabaseTarget::isUri(source))
+        return ServerBackup::backup(source, target, progress, error);
     QString err;
     const QFileInfo info(target);
     if (target.isEmpty()) {
@@ -500,6 +502,8 @@ bool backup(const QString& source, const QString& target, const Progress& progre
 
 bool check(const QString& file, QString* reason)
 {
+    if (ServerBackup::isArchive(file))
+        return ServerBackup::check(file, reason);
     QString err;
     const QString work = workingCopy(file, QDir::tempPath(), &err);
     const bool ok = !work.isEmpty() && checkAndMigrate(work, &err);
@@ -513,6 +517,8 @@ bool check(const QString& file, QString* reason)
 RestoreResult restore(const QString& file, const QString& database, const QString& keepCurrentAs,
                       const Progress& progress)
 {
+    if (DatabaseTarget::isUri(database))
+        return ServerBackup::restore(file, database, keepCurrentAs, progress);
     RestoreResult result;
     const QFileInfo target(database);
     const QFileInfo source(file);

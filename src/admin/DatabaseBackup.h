@@ -28,6 +28,9 @@ QString proposedName(const QDate& day);
 // file of that name exists already, "-2", "-3" … is added before ".bak".
 QString safetyFile(const QString& folder, const QString& label, const QDateTime& when);
 
+// On a server (`source` or `database` a postgresql:// URI) the same is done with the server's own
+// tools: see ServerBackup.
+
 // Copies the database `source` into the new file `target`. An existing target is refused and
 // left as it is; a failed copy leaves no file behind.
 bool backup(const QString& source, const QString& target, const Progress& progress, QString* error);
@@ -51,6 +54,10 @@ struct RestoreResult {
 // one is created.
 RestoreResult restore(const QString& file, const QString& database, const QString& keepCurrentAs,
                       const Progress& progress);
+
+// A new, empty file with a unique name in `folder` ("pattern" as QTemporaryFile takes it), for a
+// copy that only takes its real name once it is complete.
+QString reserveWorkingFile(const QString& folder, const QString& pattern, QString* error);
 
 // Tests: pages copied per step (the smaller, the more often the progress moves).
 void setPagesPerStep(int pages);

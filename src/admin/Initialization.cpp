@@ -4,6 +4,7 @@
 #include "admin/DatabaseBackup.h"
 #include "core/Clock.h"
 #include "core/DbConnection.h"
+#include "core/ProgramFolder.h"
 #include "core/Ui.h"
 
 #include <QDir>
@@ -50,9 +51,10 @@ bool run(DbConnection& db, Ui& ui, const QList<bool>& ticked, QString* backupFil
         return false;
 
     // What is about to go is kept first; without that copy nothing is cleared.
-    const QString source = QFileInfo(db.file()).absoluteFilePath();
-    const QString backup =
-        DatabaseBackup::safetyFile(QFileInfo(source).absolutePath(), QStringLiteral("初始化前"), Clock::now());
+    // The file's copy goes beside it; a server database's into the program folder of this PC.
+    const QString source = db.isServer() ? db.file() : QFileInfo(db.file()).absoluteFilePath();
+    const QString folder = db.isServer() ? ProgramFolder::path() : QFileInfo(source).absolutePath();
+    const QString backup = DatabaseBackup::safetyFile(folder, QStringLiteral("初始化前"), Clock::now());
     QString error;
     if (!DatabaseBackup::backup(source, backup, {}, &error)) {
         ui.showError(QStringLiteral("初始化前备份数据失败，没有初始化任何数据：\n%1").arg(error));

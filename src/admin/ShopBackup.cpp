@@ -1,12 +1,47 @@
 #include "admin/ShopBackup.h"
 
 #include "core/Clock.h"
+#include "core/DatabaseTarget.h"
+#include "core/DbConnection.h"
 #include "core/ProgramFolder.h"
+#include "core/ShopLock.h"
 #include "core/Ui.h"
 
 #include <QDir>
 
 namespace ShopBackup {
+
+namespace {
+
+// The shop's database as DatabaseBackup takes it: pos.mdb, or the server database's URI.
+QString shopDatabase()
+{
+    const DatabaseTarget target = DatabaseTarget::current();
+    return target.server ? target.uri : ProgramFolder::databaseFile();
+}
+
+// On a server, the other tills must be closed before their data is replaced under them; this
+// till's own program is the one restoring. Empty when the restore may go ahead.
+QString otherTillsRunning(const QString& uri)
+{
+    DbConnection db(uri);
+    if (!db.open())
+        return db.lastError();
+    QList<int> tills;
+    QString error;
+    if (!ShopLock::runningTills(db, &tills, &error))
+        return error;
+    tills.removeAll(Till::number());
+    if (tills.isEmpty())
+        return QString();
+    QStringList names;
+    for (int t : tills)
+        names << Till::text(t);
+    return QStringLiteral("收银台 %1 的收银程序正在使用本店的数据，请先关闭它们再恢复。")
+        .arg(names.join(QStringLiteral("、")));
+}
+
+} // namespace
 
 QString backupBusyText()
 {
@@ -49,7 +84,7 @@ bool backup(Ui& ui, const DatabaseBackup::Progress& progress, const std::functio
     if (started)
         started();
     QString error;
-    if (!DatabaseBackup::backup(ProgramFolder::databaseFile(), target, progress, &error)) {
+    if (!DatabaseBackup::backup(shopDatabase(), target, progress, &error)) {
         ui.showError(QStringLiteral("备份失败，请重试！\n%1").arg(error));
         return false;
     }
@@ -64,7 +99,13 @@ bool restore(Ui& ui, const DatabaseBackup::Progress& progress, const std::functi
         return false;
     if (started)
         started();
-    const QString database = ProgramFolder::databaseFile();
+    const QString database = shopDatabase();
+    if (DatabaseTarget::isUri(database)) {
+        if (const QString busy = otherTillsRunning(database); !busy.isEmpty()) {
+            ui.showError(QStringLiteral("恢复失败，请重试！\n%1\n当前数据没有改动。").arg(busy));
+            return false;
+        }
+    }
     const QString keep = DatabaseBackup::safetyFile(ProgramFolder::path(), QStringLiteral("恢复前"), Clock::now());
     const DatabaseBackup::RestoreResult r = DatabaseBackup::restore(file, database, keep, progress);
     if (!r.ok) {

@@ -7,16 +7,20 @@
 
 #include <QAtomicInteger>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -379,7 +383,61 @@ bool DbConnection::isOpen() const
 void DbConnection::setError(const QString& error)
 {
     m_engineError = error;
+    if (m_target.server && isConnectionLoss(error)) {
+        m_lost = true;
+        m_error = QStringLiteral("与数据库服务器 %1 的连接断开了（服务器重新启动或网络中断）\n%2")
+                      .arg(m_target.hostText(), error);
+        return;
+    }
     m_error = DbErrorText::forPerson(error);
+}
+
+bool DbConnection::isConnectionLoss(const QString& engineText)
+{
+    static const char* const signs[] = {
+        "server closed the connection unexpectedly",
+        "terminating connection",
+        "no connection to the server",
+        "connection to server was lost",
+        "could not receive data from server",
+        "could not send data to server",
+        "SSL connection has been closed",
+        "connection not open",
+        "(57P01)",
+        "(57P02)",
+        "(57P03)",
+        "(08006)",
+        "(08003)",
+        "(08000)",
+    };
+    for (const char* sign : signs) {
+        if (engineText.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool DbConnection::reconnect(int waitMs)
+{
+    if (!m_target.server)
+        return isOpen();
+    // The old session is gone on the server, and with it any transaction and prepared statement.
+    m_txDepth = 0;
+    m_txFailed = false;
+    close();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (openServer()) {
+            m_lost = false;
+            return true;
+        }
+        if (waited.elapsed() >= waitMs)
+            break;
+        QThread::msleep(250);
+    }
+    m_lost = true;
+    return false;
 }
 
 DbConnection::Prepared* DbConnection::prepared(const QString& sql)
@@ -445,16 +503,26 @@ bool DbConnection::exec(const QString& sql)
         const QString text = SqlDialect::translate(SqlDialect::ddl(sql), engine()).sql;
         if (m_observer)
             m_observer(text, {});
+        const bool commit = text.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0;
+        if (text.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) {
+            // A transaction starts on a working connection: one lost since is opened again now.
+            m_commitUnknown = false;
+            if (m_lost && !reconnect())
+                return false;
+        }
         QSqlQuery q(m_db);
         if (!q.exec(text)) {
+            noteServerError(q.lastError());
             setError(engineText(q.lastError()));
+            if (commit && m_lost)
+                m_commitUnknown = true;
             return false;
         }
-        // A statement prepared before a change of the schema may no longer describe its rows
-        // (the server refuses "select *" over a table that gained a column): prepare anew.
-        static const QRegularExpression schemaChange(QStringLiteral("^\\s*(create|alter|drop)\\b"),
+        // The server keeps the plan of each prepared select with its result's columns: after a
+        // change of the schema (a migration adding a column) they are prepared anew.
+        static const QRegularExpression schemaChange(QStringLiteral("^\\s*(alter|create|drop)\\s"),
                                                      QRegularExpression::CaseInsensitiveOption);
-        if (schemaChange.match(sql).hasMatch())
+        if (schemaChange.match(text).hasMatch())
             m_prepared.clear();
         return true;
     }
@@ -481,6 +549,30 @@ bool DbConnection::exec(const QString& sql)
     return ok;
 }
 
+namespace {
+
+constexpr int kTransactionTries = 20;
+std::atomic<qint64> g_transactionRetries{0};
+
+} // namespace
+
+int DbConnection::transactionTries()
+{
+    return kTransactionTries;
+}
+
+qint64 DbConnection::transactionRetries()
+{
+    return g_transactionRetries.load();
+}
+
+void DbConnection::noteServerError(const QSqlError& error)
+{
+    const QString state = error.nativeErrorCode();
+    if (m_txDepth > 0 && (state == QLatin1String("40001") || state == QLatin1String("40P01")))
+        m_txConflict = true;
+}
+
 bool DbConnection::transaction(const std::function<bool()>& body)
 {
     if (m_txDepth > 0) {
@@ -492,30 +584,51 @@ bool DbConnection::transaction(const std::function<bool()>& body)
             m_txFailed = true;
         return ok;
     }
-    if (!exec(m_target.server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
-        return false;
-    m_txDepth = 1;
-    m_txFailed = false;
-    bool ok = body() && !m_txFailed;
-    m_txDepth = 0;
-    if (ok) {
-        if (!exec(QStringLiteral("COMMIT"))) {
+    for (int attempt = 1;; ++attempt) {
+        if (!exec(m_target.server ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
+                                  : QStringLiteral("BEGIN IMMEDIATE")))
+            return false;
+        // The server watches what a serializable transaction read: a table read whole (as it
+        // reads a small one, the cash boxes or the day's vouchers) counts as read entirely, and
+        // every other till's write to it then looks like a conflict. Looked up by their indexes,
+        // only the rows read count, so tills that touch different rows pass each other.
+        if (m_target.server && !exec(QStringLiteral("SET LOCAL enable_seqscan = off"))) {
+            exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        m_txDepth = 1;
+        m_txFailed = false;
+        m_txConflict = false;
+        bool ok = body() && !m_txFailed;
+        if (ok) {
+            // A conflict found only at the commit is a refusal like any other.
+            if (!exec(QStringLiteral("COMMIT"))) {
+                const QString err = m_error;
+                const QString engine = m_engineError;
+                exec(QStringLiteral("ROLLBACK"));
+                m_error = err;
+                m_engineError = engine;
+                ok = false;
+            }
+        } else {
             const QString err = m_error;
             const QString engine = m_engineError;
             exec(QStringLiteral("ROLLBACK"));
             m_error = err;
             m_engineError = engine;
-            ok = false;
         }
-    } else {
-        const QString err = m_error;
-        const QString engine = m_engineError;
-        exec(QStringLiteral("ROLLBACK"));
-        m_error = err;
-        m_engineError = engine;
+        m_txDepth = 0;
+        m_txFailed = false;
+        const bool again = !ok && m_txConflict && attempt < kTransactionTries;
+        m_txConflict = false;
+        if (!again)
+            return ok;
+        // Another till holds the same rows: step aside a little, longer each time and never in
+        // step with the other, then run the whole work again from its first read.
+        ++g_transactionRetries;
+        const int ceiling = std::min(1 << std::min(attempt, 5), 32);
+        QThread::usleep(quint64(500 + QRandomGenerator::global()->bounded(ceiling * 1000)));
     }
-    m_txFailed = false;
-    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -775,12 +888,16 @@ bool Query::run(bool select)
     m_lastInsertId = QVariant();
     const auto fail = [this](const QString& engine) {
         m_engineError = engine;
-        m_error = DbErrorText::forPerson(engine);
         m_conn.setError(engine);
+        m_error = m_conn.lastError();
         m_columns.clear();
         m_rows.clear();
         return false;
     };
+    // A connection lost since the last statement is opened again before this one, unless a
+    // transaction was under way: that one is gone with the old session and must fail as a whole.
+    if (m_conn.m_lost && !m_conn.inTransaction())
+        m_conn.reconnect();
     if (!m_conn.isOpen()) {
         m_error = m_conn.lastError().isEmpty() ? QStringLiteral("数据库没有打开") : m_conn.lastError();
         m_engineError = m_error;
@@ -800,6 +917,9 @@ bool Query::run(bool select)
         }
     }
     DbConnection::Prepared* p = m_conn.prepared(sql());
+    // The server prepares a statement the first time it is run: a lost connection may show here.
+    if (!p && select && m_conn.m_lost && !m_conn.inTransaction() && m_conn.reconnect())
+        p = m_conn.prepared(sql());
     if (!p) {
         m_error = m_conn.lastError();
         m_engineError = m_conn.engineError();
@@ -860,45 +980,62 @@ bool Query::run(bool select)
         m_pos = 0;
         return true;
     }
-    QSqlQuery& q = p->query;
+    QSqlQuery* q = &p->query;
     for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        const QString engine = engineText(q.lastError());
-        q.finish();
-        return fail(engine);
+        q->bindValue(i, values.at(i));
+    if (!q->exec()) {
+        m_conn.noteServerError(q->lastError());
+        const QString engine = engineText(q->lastError());
+        q->finish();
+        // A read that met a lost connection outside a transaction is run once more on a new one;
+        // a write is not, since it may have been done before the connection went.
+        if (!select || m_conn.inTransaction() || !DbConnection::isConnectionLoss(engine) || !m_conn.reconnect())
+            return fail(engine);
+        p = m_conn.prepared(sql());
+        if (!p)
+            return fail(m_conn.engineError().isEmpty() ? engine : m_conn.engineError());
+        q = &p->query;
+        for (int i = 0; i < values.size(); ++i)
+            q->bindValue(i, values.at(i));
+        if (!q->exec()) {
+            m_conn.noteServerError(q->lastError());
+            const QString again = engineText(q->lastError());
+            q->finish();
+            return fail(again);
+        }
     }
-    if (q.isSelect()) {
-        const QSqlRecord rec = q.record();
+    if (q->isSelect()) {
+        const QSqlRecord rec = q->record();
         const int cols = rec.count();
         m_columns.reserve(cols);
         for (int c = 0; c < cols; ++c)
             m_columns << rec.fieldName(c);
-        while (q.next()) {
+        while (q->next()) {
             QVector<QVariant> row(cols);
             for (int c = 0; c < cols; ++c)
-                row[c] = q.value(c);
+                row[c] = q->value(c);
             m_rows.push_back(std::move(row));
         }
-        if (q.lastError().isValid()) {
-            const QString engine = engineText(q.lastError());
-            q.finish();
+        if (q->lastError().isValid()) {
+            m_conn.noteServerError(q->lastError());
+            const QString engine = engineText(q->lastError());
+            q->finish();
             return fail(engine);
         }
         m_open = true;
     } else {
-        m_rowsAffected = q.numRowsAffected();
+        m_rowsAffected = q->numRowsAffected();
         // The server's driver asks for it with a statement of its own, which fails after a
         // table without a sequence and so spoils the transaction; nothing on the server reads it.
         if (!m_conn.isServer())
-            m_lastInsertId = q.lastInsertId();
+            m_lastInsertId = q->lastInsertId();
         if (select) {
             // A select that returned no result set: treat it as an empty open query.
             m_open = true;
         }
     }
     // The statement stays prepared for the next run; its read cursor is released now.
-    q.finish();
+    q->finish();
     m_pos = 0;
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -75,11 +76,19 @@ public:
     // How many statements are prepared and kept on this connection.
     int preparedCount() const { return int(m_prepared.size()); }
 
-    // Runs body atomically: BEGIN IMMEDIATE (on the server BEGIN), then COMMIT when body returns true, ROLLBACK
-    // when it returns false (its error is then whatever it set) or when COMMIT fails.
-    // Nested calls join the outer transaction. Returns whether the work was committed.
+    // Runs body atomically: BEGIN IMMEDIATE (on the server BEGIN ISOLATION LEVEL SERIALIZABLE), then COMMIT
+    // when body returns true, ROLLBACK when it returns false (its error is then whatever it set) or when COMMIT
+    // fails. Nested calls join the outer transaction. Returns whether the work was committed.
+    // On the server a transaction that meets another till's at once may be refused by the server
+    // (serialization failure or deadlock): it is rolled back and the whole body runs again, up to
+    // transactionTries() times, so the body must read inside itself whatever it writes from.
     bool transaction(const std::function<bool()>& body);
     bool inTransaction() const { return m_txDepth > 0; }
+
+    // How often a refused transaction is run in all before its failure is reported.
+    static int transactionTries();
+    // How many transactions this process has run again after such a refusal (the benchmark's figure).
+    static qint64 transactionRetries();
 
     // Runs one statement without parameters (pragmas, schema); the error goes to lastError().
     bool exec(const QString& sql);
@@ -87,11 +96,27 @@ public:
     // Sets the error text; an engine text is turned into the person's message.
     void setError(const QString& error);
 
+    // The server edition: whether the connection to the server was lost (server restarted,
+    // cable pulled, the session ended by the administrator). A statement outside a transaction
+    // connects again by itself first, and a select that meets a lost connection is run once more
+    // on a new one; a write in a transaction is never repeated here (see FormState::write).
+    bool connectionLost() const { return m_lost; }
+    // Whether the last COMMIT went out and the connection was lost before its answer came back:
+    // the server may have committed or not, and only a look at the data after reconnecting says.
+    bool commitOutcomeUnknown() const { return m_commitUnknown; }
+    // Opens the connection again (a few tries over about `waitMs`); false while the server
+    // cannot be reached, with lastError() saying why.
+    bool reconnect(int waitMs = 3000);
+    // Whether an engine text says the connection is gone.
+    static bool isConnectionLoss(const QString& engineText);
+
 private:
     friend class Query;
     struct Prepared;
 
     bool openWith(bool create);
+    // Notes a server error that a retry of the transaction may overcome.
+    void noteServerError(const QSqlError& error);
     bool openServer();
     // The statement prepared for this text, prepared now when it is new; null on failure
     // (lastError() says why).
@@ -105,6 +130,11 @@ private:
     QString m_engineError;
     int m_txDepth = 0;
     bool m_txFailed = false;
+    // The server refused a statement of the running transaction because of another one
+    // (SQLSTATE 40001 or 40P01): running it again may succeed.
+    bool m_txConflict = false;
+    bool m_lost = false;
+    bool m_commitUnknown = false;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
     StatementObserver m_observer;
 };

@@ -120,6 +120,13 @@ QString forPerson(const QString& engineText)
         if (text.startsWith(QLatin1String(f.engine), Qt::CaseInsensitive))
             return withEngineText(QString::fromUtf8(f.person), text);
     }
+    // The server refuses a transaction that met another till's on the same rows; the program
+    // runs it again by itself, and only the last refusal reaches the person.
+    if (text.contains(QLatin1String("could not serialize access"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("deadlock detected"), Qt::CaseInsensitive)) {
+        return withEngineText(
+            QStringLiteral("其他收银台同时在修改同样的数据，已经重试多次仍未成功，本次操作没有保存，请稍后再试"), text);
+    }
 
     // Text columns carry CHECK(length(col) <= n).
     static const QRegularExpression tooLong(QStringLiteral(R"(^CHECK constraint failed: length\((\w+)\)\s*<=\s*(\d+))"),

@@ -116,13 +116,40 @@ QString FormState::prompt(const QString& form)
     return answer;
 }
 
-bool FormState::write(const std::function<bool(QString* error)>& body, QString* error)
+bool FormState::write(const std::function<bool(QString* error)>& body, QString* error,
+                      const std::function<bool(bool* written)>& wasWritten)
 {
     error->clear();
     if (m_db.transaction([&] { return body(error); }))
         return true;
     if (error->isEmpty())
         *error = m_db.lastError();
+    if (!m_db.connectionLost())
+        return false;
+    const bool unknown = m_db.commitOutcomeUnknown();
+    const QString host = m_db.target().hostText();
+    if (!m_db.reconnect()) {
+        *error =
+            QStringLiteral("与数据库服务器 %1 的连接断开了，现在还连不上（服务器重新启动或网络中断）。\n").arg(host) +
+            (unknown ? QStringLiteral("刚才的操作是否已经保存，要等连上以后才能知道：请稍后查看，不要急于再做一次。")
+                     : QStringLiteral("刚才的操作没有保存。连上以后请再做一次。"));
+        return false;
+    }
+    bool written = false;
+    if (unknown && !(wasWritten && wasWritten(&written))) {
+        *error = QStringLiteral("与数据库服务器 %1 的连接断开过，已经重新连上。\n"
+                                "刚才的操作是否已经保存无法确定：请先查看，再决定是否再做一次。")
+                     .arg(host);
+        return false;
+    }
+    if (written) {
+        m_ui.showMessage(
+            QStringLiteral("与数据库服务器 %1 的连接断开过，已经重新连上。\n刚才的操作已经保存（只保存了一次）。")
+                .arg(host));
+        return true;
+    }
+    *error =
+        QStringLiteral("与数据库服务器 %1 的连接断开过，已经重新连上。\n刚才的操作没有保存，请再做一次。").arg(host);
     return false;
 }
 

@@ -77,7 +77,13 @@ protected:
     // Runs `body` in one transaction on the screen's connection (see DbConnection). The body
     // puts its failure's text into the text it is handed; on failure `error` says why: the
     // body's text, else the connection's (BEGIN or COMMIT failed). True when committed.
-    bool write(const std::function<bool(QString* error)>& body, QString* error);
+    // On a server whose connection goes during the write, the screen connects again and says
+    // which way it went: a transaction cut off before its COMMIT left nothing; when the COMMIT
+    // went out and its answer was lost, `wasWritten` looks at the data (true when it could look,
+    // *written whether the work is there), so that the work ends done once or not at all and a
+    // second try never does it twice.
+    bool write(const std::function<bool(QString* error)>& body, QString* error,
+               const std::function<bool(bool* written)>& wasWritten = {});
     // Runs one statement of a write; its failure's text goes to `error`.
     static bool execute(Query& q, QString* error);
 

@@ -29,6 +29,25 @@ QString ShopLock::tillRunningText(int till)
     return QStringLiteral("本收银台（%1号）已经在运行").arg(Till::text(till));
 }
 
+bool ShopLock::runningTills(DbConnection& db, QList<int>* tills, QString* error)
+{
+    // A lock on two int4 keys shows its first key as classid and its second as objid.
+    Query q(db);
+    q.setSql(QStringLiteral("select objid as till from pg_locks where locktype = 'advisory' and granted "
+                            "and objsubid = 2 and classid = :K and database = (select oid from pg_database "
+                            "where datname = current_database()) order by objid"));
+    q.bind(QStringLiteral("K"), kLockKey);
+    if (!q.open()) {
+        if (error)
+            *error = q.lastError();
+        return false;
+    }
+    tills->clear();
+    for (int row = 0; row < q.recordCount(); ++row)
+        tills->append(q.text(row, QStringLiteral("till")).toInt());
+    return true;
+}
+
 bool ShopLock::acquireOnServer()
 {
     if (m_serverLocked)
@@ -113,6 +132,30 @@ bool ShopLock::acquire()
         m_error = QStringLiteral("无法建立锁文件 %1").arg(native);
         break;
     }
+    return false;
+}
+
+bool ShopLock::keep()
+{
+    if (!m_server || !m_serverLocked)
+        return true;
+    // On a session that is new since the server went away (the statement connects again by
+    // itself) the lock is taken again; on the old one it is simply still there.
+    Query q(*m_connection);
+    q.setSql(QStringLiteral("select case when exists (select 1 from pg_locks where locktype = 'advisory' and pid = "
+                            "pg_backend_pid() and classid = :K1 and objid = :K2 and objsubid = 2) then true "
+                            "else pg_try_advisory_lock(:K1, :K2) end as ok"));
+    const int till = Till::number();
+    q.bind(QStringLiteral("K1"), kLockKey);
+    q.bind(QStringLiteral("K2"), till);
+    if (!q.open() || q.isEmpty()) {
+        m_error = q.lastError();
+        return false;
+    }
+    if (q.value(QStringLiteral("ok")).toBool())
+        return true;
+    m_error = tillRunningText(till) +
+              QStringLiteral("\n与数据库服务器的连接断开过，其间另一个程序用了本收银台号。请关闭其中一个。");
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QLockFile>
 #include <QString>
 
@@ -30,6 +31,11 @@ public:
     // Takes the lock; false with error() when another program holds it or it cannot be made.
     bool acquire();
     bool isLocked() const;
+    // The server edition: the lock goes with its connection when the server restarts or the
+    // network drops. Called now and then while the program runs: when the connection is gone,
+    // connects again and takes the lock again. False with error() when it cannot (the server is
+    // still away, or another program took this till meanwhile); the file edition's lock stays.
+    bool keep();
     void release();
     QString error() const { return m_error; }
     QString fileName() const { return m_fileName; }
@@ -39,6 +45,9 @@ public:
     static QString alreadyRunningText(); // "本店的收银程序已经在运行"
     // The same on a server, for one till: "本收银台（02号）已经在运行".
     static QString tillRunningText(int till);
+    // The server edition: the tills whose program is connected to the shop now (each holds its
+    // till's lock), in order. False with *error when the server cannot say.
+    static bool runningTills(DbConnection& db, QList<int>* tills, QString* error);
 
 private:
     bool acquireOnServer();

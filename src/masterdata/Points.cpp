@@ -1,5 +1,6 @@
 #include "masterdata/Points.h"
 
+#include "core/Books.h"
 #include "core/DbConnection.h"
 #include "core/TextUtil.h"
 #include "core/Ui.h"
@@ -154,33 +155,26 @@ bool PointsExchange::confirm()
         return refuse(QStringLiteral("兑换积分“%1”必须大于0，请重新输入").arg(typed));
 
     // The totals as stored now (after an earlier exchange or a sale), read and written together.
-    Query q(db());
     QString refusal;
     QString error;
-    double ljjf = 0;
-    double yyjf = 0;
+    Books::MemberTotals after;
     const bool saved = write(
         [&](QString* failure) {
-            q.setSql(QStringLiteral("select * from hyinfo where hykh=:HYKH"));
-            q.bind(QStringLiteral("HYKH"), m_card);
-            if (!q.open())
-                return *failure = q.lastError(), false;
-            if (q.isEmpty())
+            Books::MemberTotals now;
+            bool found = false;
+            if (!Books::memberTotals(db(), m_card, &now, &found, failure))
+                return false;
+            if (!found)
                 return *failure = QStringLiteral("会员%1已不存在").arg(m_card), false;
-            ljjf = q.number(QStringLiteral("ljjf"));
-            yyjf = q.number(QStringLiteral("yyjf"));
-            if (points > TextUtil::roundTo(ljjf, kDecimals)) {
+            if (points > TextUtil::roundTo(now.points, kDecimals)) {
                 refusal = QStringLiteral("积分不足：该会员现有积分%1，不够兑换%2分")
-                              .arg(TextUtil::shortestNumber(ljjf), TextUtil::shortestNumber(points));
+                              .arg(TextUtil::shortestNumber(now.points), TextUtil::shortestNumber(points));
                 return false;
             }
-            ljjf = TextUtil::roundTo(ljjf - points, kDecimals);
-            yyjf = TextUtil::roundTo(yyjf + points, kDecimals);
-            q.setSql(QStringLiteral("update hyinfo set ljjf=:LJJF,yyjf=:YYJF where hykh=:HYKH"));
-            q.bind(QStringLiteral("LJJF"), ljjf);
-            q.bind(QStringLiteral("YYJF"), yyjf);
-            q.bind(QStringLiteral("HYKH"), m_card);
-            return execute(q, failure);
+            Books::MemberTotals change;
+            change.points = -points;
+            change.used = points;
+            return Books::moveMember(db(), m_card, change, failure, &after);
         },
         &error);
     if (!refusal.isEmpty())
@@ -189,8 +183,8 @@ bool PointsExchange::confirm()
         saveFailed(ui(), error);
         return false;
     }
-    m_ljjf = ljjf;
-    m_yyjf = yyjf;
+    m_ljjf = after.points;
+    m_yyjf = after.used;
     ui().showMessage(QStringLiteral("数据保存成功"));
     focus(Entry, true);
     return true;

@@ -1,5 +1,6 @@
 #include "sales/Checkout.h"
 
+#include "core/Books.h"
 #include "core/Clock.h"
 #include "core/TextUtil.h"
 #include "core/Ui.h"
@@ -172,8 +173,19 @@ bool Checkout::postSale()
 
     QString error;
     bool refused = false;
-    const bool written = write(
-        [&](QString* failure) { return writePosting(due, tendered, change, discount, failure, &refused); }, &error);
+    // Whether the voucher is paid, for a posting whose answer the lost connection took along.
+    const auto paid = [this](bool* posted) {
+        Query q(db());
+        q.setSql(QStringLiteral("select lkje from %1 where djbh=:DJBH").arg(m_kind.voucher.headerTable));
+        q.bind(QStringLiteral("DJBH"), m_handover.voucherNumber);
+        if (!q.open())
+            return false;
+        *posted = q.first() && !q.value(QStringLiteral("lkje")).isNull();
+        return true;
+    };
+    const bool written =
+        write([&](QString* failure) { return writePosting(due, tendered, change, discount, failure, &refused); },
+              &error, paid);
     if (!written) {
         if (refused)
             ui().showMessage(error);
@@ -262,51 +274,31 @@ bool Checkout::writePosting(double due, double tendered, double change, double d
         if (!q.open())
             return fail(q);
         const double js = q.number(QStringLiteral("js"));
-        q.setSql(QStringLiteral("select * from hyinfo where hykh=:HYKH"));
-        q.bind(QStringLiteral("HYKH"), m_handover.memberCard);
-        if (!q.open())
-            return fail(q);
-        const double ljje = q.number(QStringLiteral("ljje"));
-        const double ljjf = q.number(QStringLiteral("ljjf"));
         // Rounded first so that 0.29 × 100 counts 29 points, not 28.
         const double points = std::trunc(TextUtil::roundTo(due * js, 6));
-        q.setSql(QStringLiteral("update hyinfo set ljje=:LJJE,ljjf=:LJJF where hykh=:HYKH"));
-        q.bind(QStringLiteral("LJJE"), TextUtil::roundTo(ljje + m_kind.memberSign * (due * discount), 4));
-        q.bind(QStringLiteral("LJJF"), ljjf + m_kind.memberSign * points);
-        q.bind(QStringLiteral("HYKH"), m_handover.memberCard);
-        if (!q.execute())
-            return fail(q);
+        Books::MemberTotals change;
+        change.amount = m_kind.memberSign * (due * discount);
+        change.points = m_kind.memberSign * points;
+        if (!Books::moveMember(db(), m_handover.memberCard, change, error))
+            return false;
     }
 
     // Cash box, for every payment method.
-    q.setSql(QStringLiteral("select * from boxje"));
-    if (!q.open())
-        return fail(q);
-    const double box = q.number(QStringLiteral("je"));
-    q.setSql(QStringLiteral("update boxje set je=:JE"));
-    q.bind(QStringLiteral("JE"), TextUtil::roundTo(box + m_kind.cashSign * due, 4));
-    if (!q.execute())
-        return fail(q);
+    if (!Books::moveCashBox(db(), m_kind.cashSign * due, error))
+        return false;
 
-    // Stock, line by line; several lines of one product move it one after another.
+    // Stock, line by line; several lines of one product move it one after another. Every till
+    // takes the products in the same order, so two postings never wait for each other in turn.
     Query lines(db());
-    lines.add(QStringLiteral("select * from %1 where djbh=:DJBH").arg(m_kind.lineTable));
+    lines.add(QStringLiteral("select * from %1 where djbh=:DJBH order by spbh").arg(m_kind.lineTable));
     lines.bind(QStringLiteral("DJBH"), number);
     if (!lines.open())
         return fail(lines);
     for (int row = 0; row < lines.recordCount(); ++row) {
-        const QString spbh = lines.text(row, QStringLiteral("spbh"));
-        q.setSql(QStringLiteral("select sl from kucun where spbh=:SPBH"));
-        q.bind(QStringLiteral("SPBH"), spbh);
-        if (!q.open())
-            return fail(q);
-        const double stock = q.number(QStringLiteral("sl"));
-        q.setSql(QStringLiteral("update kucun set sl=:SL where spbh=:SPBH"));
-        q.bind(QStringLiteral("SL"),
-               TextUtil::roundTo(stock + m_kind.stockSign * lines.number(row, QStringLiteral("sl")), 6));
-        q.bind(QStringLiteral("SPBH"), spbh);
-        if (!q.execute())
-            return fail(q);
+        bool found = false;
+        if (!Books::moveStock(db(), lines.text(row, QStringLiteral("spbh")),
+                              m_kind.stockSign * lines.number(row, QStringLiteral("sl")), &found, error))
+            return false;
     }
     return true;
 }

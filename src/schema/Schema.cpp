@@ -177,6 +177,17 @@ QString columnDefinition(const Column& col);
 bool hasColumn(DbConnection& db, const QString& table, const QString& column, QString* error)
 {
     Query q(db);
+    if (db.isServer()) {
+        // Asked of the catalogue: a kept statement over the table itself would not survive the
+        // table's next added column on the server.
+        q.setSql(QStringLiteral("select count(*) as n from information_schema.columns where "
+                                "table_schema = current_schema() and table_name = :T and column_name = :C"));
+        q.bind(QStringLiteral("T"), table.toLower());
+        q.bind(QStringLiteral("C"), column.toLower());
+        if (!q.open())
+            return *error = q.lastError(), false;
+        return q.integer(QStringLiteral("n")) > 0;
+    }
     q.setSql(QStringLiteral("select * from %1 where 1=0").arg(table));
     if (!q.open()) {
         *error = q.lastError();
@@ -239,7 +250,7 @@ bool addScaleLayout(DbConnection& db, QString* error)
     return false;
 }
 
-// Version 8: the sales lines' quantities and amounts per day and product (xsrhz) and their
+// Version 9: the sales lines' quantities and amounts per day and product (xsrhz) and their
 // quantities per month and product (xsyhz), kept by the database itself whenever a line is
 // written, changed or deleted, in the same transaction, so the figures of a year read a few
 // hundred thousand totals instead of millions of lines. Lines without a date or a product
@@ -337,6 +348,22 @@ struct Migration {
     Code code = nullptr;
 };
 
+// Version 8: a cash box per till. Each till's sales, refunds, handover and adjustment move its
+// own row of boxje; the box the file held so far is till 01's, as is every record of a change.
+bool cashBoxPerTill(DbConnection& db, QString* error)
+{
+    if (!addColumn(db, QStringLiteral("boxje"), c("syt", "text(2)"), error) ||
+        !addColumn(db, QStringLiteral("boxjl"), c("syt", "text(2)"), error))
+        return false;
+    for (const char* sql :
+         {"update boxje set syt='01' where syt is null", "update boxjl set syt='01' where syt is null",
+          "create index if not exists ix_boxje_syt on boxje(syt)"}) {
+        if (!db.exec(QString::fromLatin1(sql)))
+            return *error = db.lastError(), false;
+    }
+    return true;
+}
+
 QStringList uniqueVoucherNumbers()
 {
     QStringList s;
@@ -382,7 +409,8 @@ const QList<Migration>& migrations()
         // Version 7: a voucher number belongs to one voucher. Every till draws its own numbers,
         // and this is the last guard when two draws meet anyway (the later one draws again).
         uniqueVoucherNumbers(),
-        // Version 8: sales totals per day and per month (see addSalesTotals).
+        Migration(QStringList{}, &cashBoxPerTill), // version 8
+        // Version 9: sales totals per day and per month (see addSalesTotals).
         Migration(QStringList{}, &addSalesTotals),
     };
     return list;

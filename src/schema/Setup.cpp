@@ -56,7 +56,7 @@ bool requiredRows(DbConnection& db, const Options& options, QString* error)
                 {QStringLiteral("GSDZ"), QStringLiteral("翠湖路1号")},
                 {QStringLiteral("GSDH"), QStringLiteral("0871-65550000")}},
                error) &&
-           run(q, QStringLiteral("insert into boxje(je) values(0)"), {}, error) &&
+           run(q, QStringLiteral("insert into boxje(syt,je) values('01',0)"), {}, error) &&
            run(q, QStringLiteral("insert into jfjs(js) values(1)"), {}, error) &&
            run(q, QStringLiteral("insert into userlogin(yhbh,yhmc,yhmm,admin) values(:YHBH,:YHMC,:YHMM,1)"),
                {{QStringLiteral("YHBH"), adminNumber()},

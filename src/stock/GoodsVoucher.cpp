@@ -1,5 +1,6 @@
 #include "stock/GoodsVoucher.h"
 
+#include "core/Books.h"
 #include "core/Clock.h"
 #include "core/LoginUser.h"
 #include "core/TextUtil.h"
@@ -298,20 +299,12 @@ bool GoodsVoucher::writeStock(const Query& line, QString* error)
 {
     const QString spbh = line.text(QStringLiteral("spbh"));
     const double change = m_kind.stockSign * line.number(QStringLiteral("sl"));
-    Query stock(db());
-    stock.setSql(QStringLiteral("select * from kucun where spbh=:SPBH"));
-    stock.bind(QStringLiteral("SPBH"), spbh);
-    if (!stock.open()) {
-        *error = stock.lastError();
+    bool found = false;
+    if (!Books::moveStock(db(), spbh, change, &found, error))
         return false;
-    }
+    if (found)
+        return true;
     Query q(db());
-    if (stock.first()) {
-        q.setSql(QStringLiteral("update kucun set sl=:SL where spbh=:SPBH"));
-        q.bind(QStringLiteral("SL"), stock.number(QStringLiteral("sl")) + change);
-        q.bind(QStringLiteral("SPBH"), spbh);
-        return execute(q, error);
-    }
     Query product(db());
     product.setSql(QStringLiteral("select * from spinfo where spbh=:SPBH"));
     product.bind(QStringLiteral("SPBH"), spbh);
@@ -336,7 +329,7 @@ bool GoodsVoucher::writeStock(const Query& line, QString* error)
     q.bind(QStringLiteral("SPJL"), column("spjl"));
     const QVariant cost = column("jinjia");
     q.bind(QStringLiteral("JINJIA"), cost.isNull() ? QVariant() : QVariant(Query::variantNumber(cost)));
-    q.bind(QStringLiteral("SL"), change);
+    q.bind(QStringLiteral("SL"), Books::stockQuantity(change));
     q.bind(QStringLiteral("SHOUJIA"), retail.isNull() ? QVariant() : QVariant(Query::variantNumber(retail)));
     q.bind(QStringLiteral("JINE"), change * Query::variantNumber(retail));
     return execute(q, error);
@@ -415,7 +408,7 @@ bool GoodsVoucher::saveVoucher()
                 return false;
             // Each line reads the stock afresh, so a product on several lines receives every one.
             Query lines(db());
-            lines.add(QStringLiteral("select * from %1 where djbh=:DJBH").arg(m_kind.lineTable));
+            lines.add(QStringLiteral("select * from %1 where djbh=:DJBH order by spbh").arg(m_kind.lineTable));
             lines.bind(QStringLiteral("DJBH"), number);
             if (!lines.open()) {
                 *failure = lines.lastError();

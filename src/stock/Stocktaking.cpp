@@ -1,5 +1,6 @@
 #include "stock/Stocktaking.h"
 
+#include "core/Books.h"
 #include "core/Clock.h"
 #include "core/DbConnection.h"
 #include "core/LoginUser.h"
@@ -143,27 +144,15 @@ bool StockCount::writeEdit()
     QString error;
     const bool ok = write(
         [&](QString* failure) {
+            QVariant before;
+            if (!Books::countStock(db(), spbh, m_counted, m_counted * m_retail, &before, failure))
+                return false;
             Query q(db());
-            q.setSql(QStringLiteral("select sl from kucun where spbh=:SPBH"));
-            q.bind(QStringLiteral("SPBH"), spbh);
-            if (!q.open()) {
-                *failure = q.lastError();
-                return false;
-            }
-            const QVariant before = q.value(QStringLiteral("sl"));
-            q.setSql(kind().updateSql);
-            q.bind(QStringLiteral("SL"), m_counted);
-            q.bind(QStringLiteral("JINE"), m_counted * m_retail);
-            q.bind(QStringLiteral("SPBH"), spbh);
-            if (!execute(q, failure))
-                return false;
-            q.close();
-            q.clear();
             q.add(QStringLiteral("insert into pdjl(spbh,spmc,yssl,pdsl,czy,rq,sj)"));
             q.add(QStringLiteral("values(:SPBH,:SPMC,:YSSL,:PDSL,:CZY,:RQ,:SJ)"));
             q.bind(QStringLiteral("SPBH"), spbh);
             q.bind(QStringLiteral("SPMC"), text(Spmc));
-            q.bind(QStringLiteral("YSSL"), before.isNull() ? QVariant() : QVariant(Query::variantNumber(before)));
+            q.bind(QStringLiteral("YSSL"), before);
             q.bind(QStringLiteral("PDSL"), m_counted);
             q.bind(QStringLiteral("CZY"), LoginUser::name());
             q.bind(QStringLiteral("RQ"), Clock::todayText());

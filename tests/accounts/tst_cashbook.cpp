@@ -223,8 +223,8 @@ private Q_SLOTS:
     {
         Till t;
         QVERIFY(t.open());
-        QVERIFY(t.shop.exec(QStringLiteral("create trigger full before insert on xjls "
-                                           "begin select raise(abort,'现金账已封账'); end")));
+        QVERIFY(t.shop.failWrites(QStringLiteral("full_journal"), QStringLiteral("insert"), QStringLiteral("xjls"),
+                                  QString(), QStringLiteral("现金账已封账")));
         QVERIFY(!t.handOver(QStringLiteral("500")));
         QVERIFY(t.ui.lastText().contains(QStringLiteral("现金账已封账")));
         QCOMPARE(t.box(), 800.0);

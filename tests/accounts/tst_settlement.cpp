@@ -350,8 +350,8 @@ private Q_SLOTS:
         Office t(SettlementKind::payables());
         QVERIFY(t.open());
         QVERIFY(t.voucher(QStringLiteral("A1"), QStringLiteral("2024-03-05"), QStringLiteral("甲"), 100));
-        QVERIFY(t.shop.exec(QStringLiteral("create trigger closed before insert on jine "
-                                           "begin select raise(abort,'账期已结'); end")));
+        QVERIFY(t.shop.failWrites(QStringLiteral("closed"), QStringLiteral("insert"), QStringLiteral("jine"), QString(),
+                                  QStringLiteral("账期已结")));
         QVERIFY(t.screen.search());
         QVERIFY(!t.settle(QStringLiteral("30")));
         QCOMPARE(t.ui.shown.last().kind, QStringLiteral("error"));

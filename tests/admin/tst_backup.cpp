@@ -1,4 +1,5 @@
 #include "admin/DatabaseBackup.h"
+#include "admin/ServerBackup.h"
 #include "admin/ShopBackup.h"
 #include "core/Clock.h"
 #include "core/DbConnection.h"
@@ -18,6 +19,14 @@
 
 #include <atomic>
 #include <cstdio>
+
+// Cases that only the file edition has skip in the server test run, and the other way round.
+#define FILE_ONLY(why)                                                                                                 \
+    if (TestShop::serverRun())                                                                                         \
+    QSKIP("file edition only: " why)
+#define SERVER_ONLY()                                                                                                  \
+    if (!TestShop::serverRun())                                                                                        \
+    QSKIP("server edition only: runs in the server test run")
 
 // Backup and restore of the shop: a backup is a consistent snapshot even while sales are being
 // posted, never written over another file; a restore takes only a sound backup of this
@@ -150,6 +159,7 @@ private Q_SLOTS:
     // it), and the backup is a file of its own: no log beside it, not in the log mode.
     void backupIncludesTheLog()
     {
+        FILE_ONLY("the write-ahead log is the file edition's");
         TestShop shop;
         QVERIFY(shop.exec(QStringLiteral("insert into hyinfo(hykh,hyxm) values('8801','张三')")));
         QVERIFY(QFileInfo(shop.file(QStringLiteral("pos.mdb-wal"))).size() > 0);
@@ -210,6 +220,7 @@ private Q_SLOTS:
     // The progress follows the pages copied: it only rises, moves many times and ends at 100.
     void progressFollowsTheCopy()
     {
+        FILE_ONLY("pages are copied on the file; the server's backup is pg_dump's");
         TestShop shop;
         QVERIFY(addProducts(shop, 2000, QStringLiteral("P")));
         DatabaseBackup::setPagesPerStep(8);
@@ -227,6 +238,7 @@ private Q_SLOTS:
     // of the sales in it, also once restored, and sales went on being posted during the copy.
     void backupWhilePosting()
     {
+        FILE_ONLY("the server's case is serverBackupWhilePosting");
         TestShop shop;
         QVERIFY(addProducts(shop, 3000, QStringLiteral("P")));
         const QString database = shop.file(QStringLiteral("pos.mdb"));
@@ -288,6 +300,7 @@ private Q_SLOTS:
     // restored data; a connection to another file is left alone.
     void restoreBringsBackTheDay()
     {
+        FILE_ONLY("the server's case is serverRestoreBringsBackTheDay");
         TestShop shop(true);
         ScriptedUi ui;
         const QString monday = shop.file(QStringLiteral("monday.bak"));
@@ -338,6 +351,7 @@ private Q_SLOTS:
     // stays as it was.
     void restoreMigratesAnOlderBackup()
     {
+        FILE_ONLY("older releases wrote only files");
         TestShop shop(true);
         const QString database = shop.file(QStringLiteral("pos.mdb"));
         QVERIFY(shop.exec(QStringLiteral("insert into hyinfo(hykh,hyxm) values('8801','老版本的会员')")));
@@ -419,6 +433,7 @@ private Q_SLOTS:
     }
     void restoreRefusals()
     {
+        FILE_ONLY("the server's case is serverRestoreRefusals");
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         TestShop shop(true);
@@ -528,6 +543,7 @@ private Q_SLOTS:
     // in the kept copy.
     void oldLogNeverLeaks()
     {
+        FILE_ONLY("the write-ahead log is the file edition's");
         TestShop source;
         const QString backup = source.file(QStringLiteral("clean.bak"));
         QVERIFY(DatabaseBackup::backup(source.file(QStringLiteral("pos.mdb")), backup, {}, nullptr));
@@ -558,6 +574,7 @@ private Q_SLOTS:
     // file is kept byte for byte and the backup takes its place.
     void restoreOverUnreadableShop()
     {
+        FILE_ONLY("a damaged shop file is the file edition's");
         TestShop shop(true);
         const QString database = shop.file(QStringLiteral("pos.mdb"));
         const QString backup = shop.file(QStringLiteral("good.bak"));
@@ -585,6 +602,7 @@ private Q_SLOTS:
     // connection opening the file used to do by reading its header.
     void otherProgramsLeaveTheTillsLog()
     {
+        FILE_ONLY("the write-ahead log is the file edition's");
         TestShop shop;
         const QString database = shop.file(QStringLiteral("pos.mdb"));
         QVERIFY(shop.exec(QStringLiteral("insert into hyinfo(hykh,hyxm) values('8801','张三')")));
@@ -612,6 +630,7 @@ private Q_SLOTS:
     // pos-setup --backup and --restore: the same copy, checks and refusals for a nightly job.
     void commandLine()
     {
+        FILE_ONLY("the server's case is serverCommandLine");
         TestShop shop(true);
         const QString program = QStringLiteral(POS_PROGRAM_DIR "/pos-setup");
         QVERIFY(QFileInfo::exists(program));
@@ -667,6 +686,256 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("--restore"), nightly}, shop.folder(), &out), 0);
         QVERIFY2(out.contains(QStringLiteral("恢复前的数据已备份到")), qPrintable(out));
         QVERIFY(shop.count(QStringLiteral("spinfo")) > 0);
+    }
+
+    // The server edition. A backup is pg_dump's archive of one moment: taken while a till posts, it
+    // holds whole sales only (the cash box equals the sales in it), and restored into a shop of
+    // its own it gives exactly that moment; the till never waits for it.
+    void serverBackupWhilePosting()
+    {
+        SERVER_ONLY();
+        TestShop shop;
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        QVERIFY(addProducts(shop, 3000, QStringLiteral("P")));
+        Till till(shop.database());
+        till.start();
+        QTemporaryDir dir;
+        for (int round = 0; round < 3; ++round) {
+            for (QElapsedTimer t; !t.isValid() || (till.posted < 5 * (round + 1) && t.elapsed() < 10000);) {
+                if (!t.isValid())
+                    t.start();
+                QThread::msleep(2);
+            }
+            const QString target = dir.filePath(QStringLiteral("while-%1.bak").arg(round));
+            const int before = till.posted;
+            QString error;
+            QVERIFY2(DatabaseBackup::backup(shop.database(), target, {}, &error), qPrintable(error));
+            const int after = till.posted;
+            QVERIFY(ServerBackup::isArchive(target));
+
+            TestShop copy;
+            QVERIFY2(copy.isValid(), qPrintable(copy.error()));
+            const DatabaseBackup::RestoreResult r = DatabaseBackup::restore(target, copy.database(), QString(), {});
+            QVERIFY2(r.ok, qPrintable(r.reason));
+            const int count = copy.count(QStringLiteral("xiaoshoud"));
+            const double box = copy.scalar(QStringLiteral("select je from boxje")).toDouble();
+            const double sales = copy.scalar(QStringLiteral("select coalesce(sum(hjje),0) from xiaoshoud")).toDouble();
+            QCOMPARE(box, sales);
+            // A sale is counted once its commit returned: the moment lies between the two counts.
+            QVERIFY2(count >= before && count <= after + 1,
+                     qPrintable(QStringLiteral("%1 in the copy, %2 … %3 posted").arg(count).arg(before).arg(after)));
+            QCOMPARE(copy.count(QStringLiteral("spinfo")), 3000);
+            qInfo("backup %d: %d sales in the copy (%d during the dump), cash box %.1f", round, count, after - before,
+                  box);
+        }
+        till.stop = true;
+        till.wait();
+        QVERIFY2(till.error.isEmpty(), qPrintable(till.error));
+    }
+
+    // Restoring on the server brings back the day of the backup for every connection of the
+    // program, keeps the data it replaced (an archive too), and the shop takes sales afterwards.
+    void serverRestoreBringsBackTheDay()
+    {
+        SERVER_ONLY();
+        TestShop shop(true);
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        ScriptedUi ui;
+        const QString monday = shop.file(QStringLiteral("monday.bak"));
+        QString error;
+        QVERIFY2(DatabaseBackup::backup(shop.database(), monday, {}, &error), qPrintable(error));
+        const int members = shop.count(QStringLiteral("hyinfo"));
+        const int products = shop.count(QStringLiteral("spinfo"));
+        QVERIFY(members > 0 && products > 0);
+
+        // Tuesday, read meanwhile by another screen's connection.
+        QVERIFY(shop.exec(QStringLiteral("insert into hyinfo(hykh,hyxm) values('8809','周二新会员')")));
+        QVERIFY(shop.exec(QStringLiteral("delete from spinfo")));
+        QVERIFY(shop.exec(QStringLiteral("update boxje set je=999")));
+        DbConnection mainWindow;
+        QVERIFY(mainWindow.open());
+        Query q(mainWindow);
+        q.setSql(QStringLiteral("select count(*) as n from hyinfo"));
+        QVERIFY(q.open());
+        QCOMPARE(q.integer(QStringLiteral("n")), members + 1);
+
+        ui.fileNames << monday;
+        QList<int> progress;
+        QVERIFY(ShopBackup::restore(ui, [&](int p) { progress << p; }));
+        const QString kept = shop.file(QStringLiteral("pos-恢复前-2026-12-10-153000.bak"));
+        QCOMPARE(ui.texts(), QStringList{QStringLiteral("成功恢复数据！\n恢复前的数据已备份到 %1").arg(kept)});
+        QCOMPARE(progress.last(), 100);
+        QVERIFY(std::is_sorted(progress.cbegin(), progress.cend()));
+
+        q.setSql(QStringLiteral("select count(*) as n from hyinfo"));
+        QVERIFY2(q.open(), qPrintable(q.lastError()));
+        QCOMPARE(q.integer(QStringLiteral("n")), members);
+        QCOMPARE(shop.count(QStringLiteral("spinfo")), products);
+        QCOMPARE(shop.scalar(QStringLiteral("select je from boxje")).toDouble(), 0.0);
+        QCOMPARE(shop.scalar(QStringLiteral("select version from pos_version")).toInt(), Schema::currentVersion());
+        // Tuesday is in the kept archive.
+        QVERIFY(ServerBackup::isArchive(kept));
+        TestShop tuesday;
+        const DatabaseBackup::RestoreResult r = DatabaseBackup::restore(kept, tuesday.database(), QString(), {});
+        QVERIFY2(r.ok, qPrintable(r.reason));
+        QCOMPARE(tuesday.count(QStringLiteral("hyinfo"), QStringLiteral("hykh='8809'")), 1);
+        QCOMPARE(tuesday.count(QStringLiteral("spinfo")), 0);
+        QCOMPARE(tuesday.scalar(QStringLiteral("select je from boxje")).toDouble(), 999.0);
+        // The shop still takes rows, and its voucher numbers are still unique.
+        QVERIFY(shop.exec(QStringLiteral("insert into hyinfo(hykh,hyxm) values('8810','周三')")));
+        QVERIFY(shop.exec(QStringLiteral("insert into xiaoshoud(djbh,rq) values('XS01202612100001','2026-12-10')")));
+        QVERIFY(!shop.exec(QStringLiteral("insert into xiaoshoud(djbh,rq) values('XS01202612100001','2026-12-10')")));
+    }
+
+    // Only a whole archive of this program's shop, not newer than the program, replaces the data;
+    // anything else leaves the shop as it was, keeps no copy and leaves the chosen file alone.
+    void serverRestoreRefusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut short") << "truncated"
+                                   << "文件已损坏（";
+        QTest::newRow("cut to its header") << "header only"
+                                           << "文件已损坏（";
+        QTest::newRow("damaged data") << "damaged"
+                                      << "文件已损坏（";
+        QTest::newRow("text file") << "text"
+                                   << "文件不是服务器数据库的备份";
+        QTest::newRow("empty file") << "empty"
+                                    << "文件是空的（0 字节）";
+        QTest::newRow("a file edition's backup") << "sqlite"
+                                                 << "文件是单机版的数据库（pos.mdb）的备份";
+        QTest::newRow("other program's database") << "foreign"
+                                                  << "文件不是本系统的数据备份";
+        QTest::newRow("table missing") << "missing"
+                                       << "文件缺少本系统的数据表：spxsph";
+        QTest::newRow("newer version") << "newer"
+                                       << "比本程序（";
+        QTest::newRow("no such file") << "absent"
+                                      << "找不到文件";
+    }
+    void serverRestoreRefusals()
+    {
+        SERVER_ONLY();
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TestShop shop(true);
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        ScriptedUi ui;
+        QVERIFY(shop.exec(QStringLiteral("insert into hyinfo(hykh,hyxm) values('8801','张三')")));
+        QVERIFY(addProducts(shop, 2000, QStringLiteral("P")));
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.bak"));
+        QString error;
+        QVERIFY2(DatabaseBackup::backup(shop.database(), good, {}, &error), qPrintable(error));
+        const QString file = dir.filePath(QStringLiteral("candidate.bak"));
+        const QByteArray bytes = readFile(good);
+        if (kind == QLatin1String("truncated")) {
+            QVERIFY(writeFile(file, bytes.left(bytes.size() * 2 / 3)));
+        } else if (kind == QLatin1String("header only")) {
+            QVERIFY(writeFile(file, bytes.left(100)));
+        } else if (kind == QLatin1String("damaged")) {
+            // In the products' data, which comes last.
+            QByteArray damaged = bytes;
+            for (int i = int(bytes.size()) * 3 / 4; i < int(bytes.size()) * 3 / 4 + 300; ++i)
+                damaged[i] = char(0x5a);
+            QVERIFY(writeFile(file, damaged));
+        } else if (kind == QLatin1String("text")) {
+            QVERIFY(writeFile(file, QByteArray("这不是数据库，只是一个文本文件。\n").repeated(500)));
+        } else if (kind == QLatin1String("empty")) {
+            QVERIFY(writeFile(file, QByteArray()));
+        } else if (kind == QLatin1String("sqlite")) {
+            DbConnection db(file);
+            QVERIFY(db.openOrCreate());
+            QVERIFY(db.exec(QStringLiteral("create table userlogin(yhbh text)")));
+        } else if (kind != QLatin1String("absent")) {
+            // A dump of another database, changed as the row says.
+            TestShop other;
+            QVERIFY2(other.isValid(), qPrintable(other.error()));
+            const char* const changes[] = {"drop table userlogin", "drop table xtsz", "drop table pos_version"};
+            if (kind == QLatin1String("foreign")) {
+                for (const char* sql : changes)
+                    QVERIFY(other.exec(QString::fromLatin1(sql)));
+            } else if (kind == QLatin1String("missing")) {
+                QVERIFY(other.exec(QStringLiteral("drop table spxsph")));
+            } else {
+                QVERIFY(
+                    other.exec(QStringLiteral("update pos_version set version=%1").arg(Schema::currentVersion() + 1)));
+            }
+            QVERIFY2(DatabaseBackup::backup(other.database(), file, {}, &error), qPrintable(error));
+        }
+        const QByteArray fileBefore = checksum(file);
+        const int products = shop.count(QStringLiteral("spinfo"));
+
+        ui.fileNames << file;
+        QVERIFY(!ShopBackup::restore(ui, {}));
+        QCOMPARE(ui.shown.size(), 1);
+        QCOMPARE(ui.shown[0].kind, QStringLiteral("error"));
+        QVERIFY2(ui.shown[0].text.startsWith(QStringLiteral("恢复失败，请重试！\n")), qPrintable(ui.shown[0].text));
+        QVERIFY2(ui.shown[0].text.contains(reason), qPrintable(ui.shown[0].text));
+        QVERIFY2(!ui.shown[0].text.contains(QStringLiteral("（）")), qPrintable(ui.shown[0].text));
+        QVERIFY(ui.shown[0].text.endsWith(QStringLiteral("当前数据没有改动。")));
+        QCOMPARE(checksum(file), fileBefore);
+        QCOMPARE(shop.count(QStringLiteral("hyinfo"), QStringLiteral("hykh='8801'")), 1);
+        QCOMPARE(shop.count(QStringLiteral("spinfo")), products);
+        QVERIFY(QDir(shop.folder()).entryList({QStringLiteral("pos-恢复前-*")}).isEmpty());
+        QVERIFY(QDir(shop.folder()).entryList({QStringLiteral(".pos-*")}, QDir::Hidden | QDir::Files).isEmpty());
+    }
+
+    // pos-setup --backup and --restore on a server: pg_dump for a nightly job, and a restore that
+    // waits until no till's program is connected.
+    void serverCommandLine()
+    {
+        SERVER_ONLY();
+        TestShop shop(true);
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        const QString program = QStringLiteral(POS_PROGRAM_DIR "/pos-setup");
+        QTemporaryDir dir;
+        const QString nightly = dir.filePath(QStringLiteral("nightly.bak"));
+        auto run = [&](const QStringList& args, QString* output = nullptr) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("POS_HOME"), shop.folder());
+            env.insert(QStringLiteral("POS_DATABASE"), shop.database());
+            p.setProcessEnvironment(env);
+            p.start(program, args);
+            p.waitForFinished(120000);
+            if (output)
+                *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QString out;
+        QCOMPARE(run({QStringLiteral("--backup"), nightly}, &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("备份到")), qPrintable(out));
+        QVERIFY(ServerBackup::isArchive(nightly));
+        const QByteArray first = checksum(nightly);
+        QCOMPARE(run({QStringLiteral("--backup"), nightly}, &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("已经存在")), qPrintable(out));
+        QCOMPARE(checksum(nightly), first);
+
+        const int products = shop.count(QStringLiteral("spinfo"));
+        QVERIFY(shop.exec(QStringLiteral("delete from spinfo")));
+        {
+            // Till 03 is open: the restore is refused and names it.
+            const QByteArray till = qgetenv("POS_TILL");
+            qputenv("POS_TILL", "03");
+            ShopLock lock;
+            const bool locked = lock.acquire();
+            qputenv("POS_TILL", till);
+            QVERIFY2(locked, qPrintable(lock.error()));
+            QCOMPARE(run({QStringLiteral("--restore"), nightly}, &out), 1);
+            QVERIFY2(out.contains(QStringLiteral("收银台 03 的收银程序正在运行")), qPrintable(out));
+            QCOMPARE(shop.count(QStringLiteral("spinfo")), 0);
+        }
+        QCOMPARE(run({QStringLiteral("--restore"), nightly}, &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("恢复前的数据已备份到")), qPrintable(out));
+        QCOMPARE(shop.count(QStringLiteral("spinfo")), products);
+
+        const QString junk = dir.filePath(QStringLiteral("junk.bak"));
+        QVERIFY(writeFile(junk, QByteArray(10000, 'x')));
+        QCOMPARE(run({QStringLiteral("--restore"), junk}, &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("恢复失败")), qPrintable(out));
+        QCOMPARE(shop.count(QStringLiteral("spinfo")), products);
     }
 };
 

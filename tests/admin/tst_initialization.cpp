@@ -1,3 +1,4 @@
+#include "admin/DatabaseBackup.h"
 #include "admin/Initialization.h"
 #include "core/Clock.h"
 #include "core/DbConnection.h"
@@ -113,12 +114,21 @@ private Q_SLOTS:
         QCOMPARE(backup, expected);
         QCOMPARE(ui.texts(), QStringList{QStringLiteral("初始化成功\n初始化前的数据已备份到 %1").arg(expected)});
         QCOMPARE(shop.count(QStringLiteral("hyinfo")), 0);
-        DbConnection kept(expected);
-        QVERIFY(kept.open());
-        Query q(kept);
-        q.setSql(QStringLiteral("select count(*) as n from hyinfo"));
-        QVERIFY(q.open());
-        QCOMPARE(q.integer(QStringLiteral("n")), members);
+        if (shop.onServer()) {
+            // The server's backup is pg_dump's: restored into a shop of its own, it has the members.
+            TestShop copy;
+            QVERIFY2(copy.isValid(), qPrintable(copy.error()));
+            const DatabaseBackup::RestoreResult r = DatabaseBackup::restore(expected, copy.database(), QString(), {});
+            QVERIFY2(r.ok, qPrintable(r.reason));
+            QCOMPARE(copy.count(QStringLiteral("hyinfo")), members);
+        } else {
+            DbConnection kept(expected);
+            QVERIFY(kept.open());
+            Query q(kept);
+            q.setSql(QStringLiteral("select count(*) as n from hyinfo"));
+            QVERIFY(q.open());
+            QCOMPARE(q.integer(QStringLiteral("n")), members);
+        }
 
         // A second run in the same second does not write over the first backup.
         ui.clear();
@@ -128,7 +138,8 @@ private Q_SLOTS:
     }
 
     // Without the backup nothing is cleared: here the shop's file cannot be found under its name
-    // (moved away while the program has it open), so no copy can be made of it.
+    // (moved away while the program has it open), so no copy can be made of it; on a server, the
+    // program folder the copy would go to is missing.
     void noBackupNoInitialization()
     {
         TestShop shop;
@@ -136,10 +147,17 @@ private Q_SLOTS:
         QVERIFY(fill(shop));
         const QString database = shop.file(QStringLiteral("pos.mdb"));
         const QString away = shop.file(QStringLiteral("away.mdb"));
-        QVERIFY(QFile::rename(database, away));
+        const QByteArray home = qgetenv("POS_HOME");
+        if (shop.onServer())
+            qputenv("POS_HOME", shop.file(QStringLiteral("missing")).toUtf8());
+        else
+            QVERIFY(QFile::rename(database, away));
         ui.confirms << true;
         const bool ran = Initialization::run(shop.db(), ui, QList<bool>(6, true));
-        QVERIFY(QFile::rename(away, database));
+        if (shop.onServer())
+            qputenv("POS_HOME", home);
+        else
+            QVERIFY(QFile::rename(away, database));
         QVERIFY(!ran);
         QCOMPARE(ui.shown.size(), 1);
         QCOMPARE(ui.shown[0].kind, QStringLiteral("error"));
@@ -156,8 +174,17 @@ private Q_SLOTS:
         TestShop shop;
         ScriptedUi ui;
         QVERIFY(fill(shop));
-        QVERIFY(shop.exec(QStringLiteral(
-            "create trigger keep_members before delete on hyinfo begin select raise(abort,'members are kept'); end")));
+        if (shop.onServer()) {
+            QVERIFY2(shop.exec(QStringLiteral("create function keep_members() returns trigger language plpgsql as "
+                                              "$$ begin raise exception 'members are kept'; end $$")),
+                     qPrintable(shop.error()));
+            QVERIFY2(shop.exec(QStringLiteral("create trigger keep_members before delete on hyinfo "
+                                              "for each statement execute function keep_members()")),
+                     qPrintable(shop.error()));
+        } else {
+            QVERIFY(shop.exec(QStringLiteral("create trigger keep_members before delete on hyinfo begin "
+                                             "select raise(abort,'members are kept'); end")));
+        }
         ui.confirms << true;
         QVERIFY(!Initialization::run(shop.db(), ui, QList<bool>(6, true)));
         QVERIFY(emptyTables(shop).isEmpty());

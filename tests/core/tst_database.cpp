@@ -269,8 +269,10 @@ private Q_SLOTS:
             q.bind(QStringLiteral("T"), t.name);
             QVERIFY(q.open());
             // Version 5 added the scale-code layout to the settings row, version 6 the password hash
-            // to the users.
-            const int added = t.name == QLatin1String("xtsz") ? 3 : t.name == QLatin1String("userlogin") ? 1 : 0;
+            // to the users, version 8 the till to the cash box.
+            const int added = t.name == QLatin1String("xtsz")                                            ? 3
+                              : t.name == QLatin1String("userlogin") || t.name == QLatin1String("boxje") ? 1
+                                                                                                         : 0;
             QCOMPARE(q.recordCount(), int(t.columns.size()) + added);
         }
         QCOMPARE(Schema::fileVersion(shop.db()), Schema::currentVersion());
@@ -381,6 +383,27 @@ private Q_SLOTS:
         QCOMPARE(shop.count(QStringLiteral("boxjl")), 1);
     }
 
+    // A file from before each till had its own cash box: its one box and every record of a change
+    // become till 01's, the amount kept; run again it changes nothing.
+    void migrateGivesTheBoxToTill01()
+    {
+        TestShop shop;
+        QVERIFY2(shop.isValid(), qPrintable(shop.error()));
+        for (const char* sql :
+             {"drop index ix_boxje_syt", "alter table boxje drop column syt", "alter table boxjl drop column syt",
+              "update boxje set je=321.5", "insert into boxjl(rq,lx,yje,xje) values('2024-03-05','交班',1,2)",
+              "pragma user_version = 7"})
+            QVERIFY2(shop.db().exec(QString::fromLatin1(sql)), qPrintable(shop.db().lastError()));
+        QString error;
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
+            QCOMPARE(shop.count(QStringLiteral("boxje")), 1);
+            QCOMPARE(shop.scalar(QStringLiteral("select je from boxje where syt='01'")).toDouble(), 321.5);
+            QCOMPARE(shop.scalar(QStringLiteral("select syt from boxjl")).toString(), QStringLiteral("01"));
+            QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 7")));
+        }
+    }
+
     // A file from before passwords were hashed: yhma as typed (one empty, one missing), no yhmm,
     // and cash-box records without an approver. The migration hashes every password with a salt
     // of its own, empties yhma, and the same passwords still log in; run again it changes nothing.
@@ -390,13 +413,13 @@ private Q_SLOTS:
         QVERIFY2(shop.isValid(), qPrintable(shop.error()));
         QVERIFY(shop.exec(QStringLiteral("alter table userlogin drop column yhmm")));
         QVERIFY(shop.exec(QStringLiteral("alter table boxjl drop column pzr")));
-        // Version 5: the file as it was before passwords were hashed.
         QVERIFY(shop.exec(QStringLiteral("update userlogin set yhma='123' where yhbh in ('001','002')")));
         QVERIFY(shop.exec(QStringLiteral("insert into userlogin(yhbh,yhmc,yhma,admin) values('003','空密码','',0)")));
         QVERIFY(shop.exec(QStringLiteral("insert into userlogin(yhbh,yhmc,admin) values('004','无密码',0)")));
         QVERIFY(
             shop.exec(QStringLiteral("insert into boxjl(sj,rq,czy,lx,yje,xje,yy) "
                                      "values('2024-03-05 18:00:00','2024-03-05','店长','调整',800,1000,'补零钱')")));
+        // Version 5: the file before passwords were hashed.
         QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 5")));
         QString error;
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
@@ -422,6 +445,7 @@ private Q_SLOTS:
         QVERIFY(shop.scalar(QStringLiteral("select pzr from boxjl")).isNull());
         QVERIFY(shop.exec(QStringLiteral("update boxjl set pzr='系统管理员'")));
 
+        // Version 5: before the passwords were hashed.
         QVERIFY(shop.db().exec(QStringLiteral("pragma user_version = 5")));
         QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
         QCOMPARE(shop.scalar(QStringLiteral("select yhmm from userlogin where yhbh='001'")).toString(), first);

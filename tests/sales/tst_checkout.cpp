@@ -386,8 +386,8 @@ private Q_SLOTS:
         QVERIFY(t.scan(QStringLiteral("8001")));
         QVERIFY(t.scan(QStringLiteral("8002")));
         // The second stock update fails, after header, member, cash box and the first line.
-        QVERIFY(t.shop.exec(QStringLiteral("create trigger fail_stock before update on kucun when old.spbh='8002' "
-                                           "begin select raise(abort,'磁盘已满'); end")));
+        QVERIFY(t.shop.failWrites(QStringLiteral("fail_stock"), QStringLiteral("update"), QStringLiteral("kucun"),
+                                  QStringLiteral("old.spbh='8002'"), QStringLiteral("磁盘已满")));
         const SaleHandover h = t.voucher->handover();
         Checkout c(SaleKind::sale(), h, t.ui);
         QVERIFY(c.create());
@@ -403,7 +403,7 @@ private Q_SLOTS:
         QCOMPARE(t.number(QStringLiteral("select ljjf from hyinfo")), 0.0);
         QVERIFY(t.spool().isEmpty());
 
-        QVERIFY(t.shop.exec(QStringLiteral("drop trigger fail_stock")));
+        QVERIFY(t.shop.dropFailure(QStringLiteral("fail_stock")));
         QVERIFY(c.postSale());
         QVERIFY(c.postSale()); // pressed again: nothing more
         QCOMPARE(t.shop.count(QStringLiteral("xiaoshoud")), 1);

@@ -272,8 +272,8 @@ private Q_SLOTS:
         t.voucher->findMember();
         QVERIFY(t.scan(QStringLiteral("1001")));
         QVERIFY(t.scan(QStringLiteral("1002")));
-        QVERIFY(t.shop.exec(QStringLiteral("create trigger fail_stock before update on kucun when old.spbh='1002' "
-                                           "begin select raise(abort,'磁盘已满'); end")));
+        QVERIFY(t.shop.failWrites(QStringLiteral("fail_stock"), QStringLiteral("update"), QStringLiteral("kucun"),
+                                  QStringLiteral("old.spbh='1002'"), QStringLiteral("磁盘已满")));
         const SaleHandover h = t.voucher->handover();
         Checkout c(SaleKind::salesReturn(), h, t.ui);
         QVERIFY(c.create());
@@ -286,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(t.stock(QStringLiteral("1001")), 120.0);
         QCOMPARE(t.number(QStringLiteral("select ljjf from hyinfo")), 0.0);
 
-        QVERIFY(t.shop.exec(QStringLiteral("drop trigger fail_stock")));
+        QVERIFY(t.shop.dropFailure(QStringLiteral("fail_stock")));
         QVERIFY(c.postSale());
         QCOMPARE(t.box(), -4.6); // two member prices of 2.3
         QCOMPARE(t.stock(QStringLiteral("1001")), 121.0);

@@ -311,8 +311,8 @@ private Q_SLOTS:
         t.voucher->newVoucher();
         QVERIFY(t.enter(QStringLiteral("1001"), QStringLiteral("2")));
         QVERIFY(t.enter(QStringLiteral("1002"), QStringLiteral("3")));
-        QVERIFY(t.shop.exec(QStringLiteral("create trigger locked before update on kucun when old.spbh='1002' "
-                                           "begin select raise(abort,'盘点中，库存已锁定'); end")));
+        QVERIFY(t.shop.failWrites(QStringLiteral("locked"), QStringLiteral("update"), QStringLiteral("kucun"),
+                                  QStringLiteral("old.spbh='1002'"), QStringLiteral("盘点中，库存已锁定")));
         t.voucher->setText(V::Gys, QStringLiteral("昆明惠民食品批发部"));
         QVERIFY(!t.voucher->saveVoucher());
         QCOMPARE(t.ui.shown.last().kind, QStringLiteral("error"));
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(t.voucher->voucherOpen());
 
         // Once the lock is gone the same voucher saves whole.
-        QVERIFY(t.shop.exec(QStringLiteral("drop trigger locked")));
+        QVERIFY(t.shop.dropFailure(QStringLiteral("locked")));
         QVERIFY(t.voucher->saveVoucher());
         QCOMPARE(t.stock(QStringLiteral("1001")), 122.0);
         QCOMPARE(t.stock(QStringLiteral("1002")), 99.0);
@@ -674,9 +674,7 @@ private Q_SLOTS:
         t.voucher->newVoucher();
         QVERIFY(t.enter(QStringLiteral("1001"), QStringLiteral("1"), QStringLiteral("1.6")));
         QVERIFY(t.save());
-        QCOMPARE(t.shop.scalar(QStringLiteral("select typeof(gysmc) from jinhuodanbf")).toString(),
-                 QStringLiteral("text"));
-        QCOMPARE(t.shop.scalar(QStringLiteral("select gysmc from jinhuodanbf")).toString(), QString());
+        QCOMPARE(t.shop.count(QStringLiteral("jinhuodanbf"), QStringLiteral("gysmc is not null and gysmc=''")), 1);
     }
 
     // Three spaces and Enter in the product field find nothing, even with products whose pinyin

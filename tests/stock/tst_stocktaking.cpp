@@ -316,11 +316,12 @@ private Q_SLOTS:
         const SheetTools::Sheet sheet = SheetTools::readSheet(book);
         QVERIFY(sheet.valid);
         QCOMPARE(sheet.at(QStringLiteral("A1")).value, QStringLiteral("商品编号"));
-        QCOMPARE(sheet.at(QStringLiteral("H1")).value, QStringLiteral("现有库存"));
+        // One limit column (the list shown), then the stock.
+        QCOMPARE(sheet.at(QStringLiteral("G1")).value, QStringLiteral("现有库存"));
         QStringList listed;
         for (int row = 2; row <= 5; ++row)
             listed << sheet.at(QStringLiteral("A%1").arg(row)).value + QLatin1Char('=') +
-                          sheet.at(QStringLiteral("H%1").arg(row)).value;
+                          sheet.at(QStringLiteral("G%1").arg(row)).value;
         listed.sort();
         QCOMPARE(listed, (QStringList{QStringLiteral("1001=5"), QStringLiteral("1002=5"), QStringLiteral("5004=6"),
                                       QStringLiteral("5005=0")}));

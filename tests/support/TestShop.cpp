@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -86,6 +88,45 @@ QString TestShop::folder() const
 QString TestShop::file(const QString& name) const
 {
     return m_dir.path() + QLatin1Char('/') + name;
+}
+
+bool TestShop::failWrites(const QString& name, const QString& event, const QString& table, const QString& condition,
+                          const QString& message)
+{
+    QString quoted = message;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    m_failureTables.insert(name, table);
+    if (!onServer()) {
+        return exec(QStringLiteral("create trigger %1 before %2 on %3 %4 begin select raise(abort,'%5'); end")
+                        .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("when ") + condition,
+                             quoted));
+    }
+    // The server's triggers call a function; both are run as they are, past the dialect.
+    QSqlQuery q(m_db->database());
+    if (!q.exec(QStringLiteral("create function %1() returns trigger language plpgsql as "
+                               "$body$ begin raise exception '%2'; end $body$")
+                    .arg(name, quoted)) ||
+        !q.exec(QStringLiteral("create trigger %1 before %2 on %3 for each row %4 execute function %1()")
+                    .arg(name, event, table,
+                         condition.isEmpty() ? QString() : QStringLiteral("when (%1)").arg(condition)))) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool TestShop::dropFailure(const QString& name)
+{
+    const QString table = m_failureTables.take(name);
+    if (!onServer())
+        return exec(QStringLiteral("drop trigger %1").arg(name));
+    QSqlQuery q(m_db->database());
+    if (!q.exec(QStringLiteral("drop trigger %1 on %2").arg(name, table)) ||
+        !q.exec(QStringLiteral("drop function %1()").arg(name))) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 bool TestShop::exec(const QString& sql, const QVariantMap& params)

@@ -2,6 +2,7 @@
 
 #include "core/DbConnection.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
@@ -38,6 +39,13 @@ public:
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
     int count(const QString& table, const QString& where = QString());
 
+    // Makes every write of `event` ("insert" or "update") on `table` fail with `message`, as a
+    // full disk or a locked table would, for the rows `condition` picks ("old.spbh='1002'";
+    // empty for every row). On either engine; dropFailure(name) takes it away again.
+    bool failWrites(const QString& name, const QString& event, const QString& table, const QString& condition,
+                    const QString& message);
+    bool dropFailure(const QString& name);
+
     // Copies the report layouts (*.rav) the build put into the program folder into this shop's
     // folder, where the screens look for them.
     bool installReports();
@@ -52,4 +60,5 @@ private:
     bool m_valid = false;
     QString m_error;
     std::unique_ptr<DbConnection> m_db;
+    QHash<QString, QString> m_failureTables; // failWrites' trigger -> its table
 };

@@ -129,7 +129,8 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* audit = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
-        QCOMPARE(audit->model()->columnCount(), 6);
+        // When, kind, operator, approver, before, after, reason.
+        QCOMPARE(audit->model()->columnCount(), 7);
         int columns = 0;
         for (int c = 0; c < audit->model()->columnCount(); ++c)
             columns += audit->columnWidth(c);
