@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QMap>
 
+#include <limits>
+
 namespace SalesFigures {
 
 namespace {
@@ -82,7 +84,8 @@ bool profitQuery(DbConnection& db, const QString& rq1, const QString& rq2, Resul
     // of a product's lines of a day is what they were sold for less today's purchase price
     // times their quantity.
     Query q(db);
-    q.add(QStringLiteral("select a.rq,round(sum(a.jine),6) as xsje,round(sum(a.xsje-b.jinjia*a.sl),6) as xslr"));
+    q.add(QStringLiteral("select a.rq,round(sum(a.jine),6) as xsje,round(sum(a.xsje-b.jinjia*a.sl),6) as xslr,"
+                         "sum(a.hs) as hs"));
     q.add(QStringLiteral("from xsrhz a,spinfo b where a.rq>=:RQ1 and a.rq<=:RQ2 and a.spbh=b.spbh"));
     q.add(QStringLiteral("group by a.rq"));
     bindRange(q, rq1, rq2);
@@ -96,8 +99,12 @@ bool profitQuery(DbConnection& db, const QString& rq1, const QString& rq2, Resul
         for (QDate d = from; d <= to; d = d.addDays(1))
             days.insert(d.toString(Qt::ISODate), {0.0, 0.0});
     }
-    for (bool more = q.first(); more; more = q.next())
+    qint64 lines = 0;
+    for (bool more = q.first(); more; more = q.next()) {
         days.insert(q.text(QStringLiteral("rq")), {q.number(QStringLiteral("xsje")), q.number(QStringLiteral("xslr"))});
+        lines += q.integer(QStringLiteral("hs"));
+    }
+    result->rows = int(qMin<qint64>(lines, std::numeric_limits<int>::max()));
 
     ChartData& chart = result->chart;
     chart = ChartData{};

@@ -18,12 +18,14 @@ namespace SalesFigures {
 struct Result {
     QString sql;        // the grid's statement
     QVariantMap params; // its parameters by name
+    int rows = -1;      // the grid's number of rows when the totals tell it; -1 to count them
     ChartData chart;
 };
 
 // Every sales line of the range with its purchase price and profit, by date and then in the
 // order the lines were written. The chart: sales amount and profit per day, from the totals
-// per day and product the database keeps beside the lines.
+// per day and product the database keeps beside the lines; the grid's number of rows comes from
+// the same totals, so a month of a busy shop is not counted line by line.
 bool profitQuery(DbConnection& db, const QString& rq1, const QString& rq2, Result* result, QString* error);
 
 // Quantity sold per product, every product listed, best sellers first; products with equal
