@@ -263,50 +263,56 @@ int main(int argc, char** argv)
         const QString m1 = last.addMonths(-1).addDays(1).toString(Qt::ISODate);
         const QString to = last.toString(Qt::ISODate);
         const SalesFigures::RangeParts year = SalesFigures::splitRange(y1, to);
+        // Each figure as the screens read it before (over the lines) and now (over the totals):
+        // the profit query's grid counted its month of lines; it now takes the number from the
+        // chart's statement.
         struct Pair {
             const char* name;
             QString from;
-            const char* oldSql;
-            const char* newSql;
+            QList<const char*> oldSql;
+            QList<const char*> newSql;
         };
         const Pair pairs[] = {
-            {"ranking's sums, one year", y1,
-             "select spbh,sum(sl) as psl from xiaoshoudrecord where rq>=:RQ1 and rq<=:RQ2 group by spbh",
-             "select spbh,round(sum(sl),6) as psl from (select spbh,sl from xsrhz where rq>=:RQ1 and rq<=:DAY1 "
-             "union all select spbh,sl from xsyhz where yf>=:YF1 and yf<=:YF2 union all select spbh,sl from xsrhz "
-             "where rq>=:DAY2 and rq<=:RQ2) group by spbh"},
-            {"profit query's chart, one month", m1,
-             "select a.rq,sum(a.jine) as xsje,sum((a.sale1-b.jinjia)*a.sl) as xslr from xiaoshoudrecord a,spinfo b "
-             "where rq>=:RQ1 and rq<=:RQ2 and a.spbh=b.spbh group by a.rq",
-             "select a.rq,round(sum(a.jine),6) as xsje,round(sum(a.xsje-b.jinjia*a.sl),6) as xslr from xsrhz a,spinfo "
-             "b "
-             "where a.rq>=:RQ1 and a.rq<=:RQ2 and a.spbh=b.spbh group by a.rq"},
+            {"ranking's sums, one year",
+             y1,
+             {"select spbh,sum(sl) as psl from xiaoshoudrecord where rq>=:RQ1 and rq<=:RQ2 group by spbh"},
+             {"select spbh,round(sum(sl),6) as psl from (select spbh,sl from xsrhz where rq>=:RQ1 and rq<=:DAY1 "
+              "union all select spbh,sl from xsyhz where yf>=:YF1 and yf<=:YF2 union all select spbh,sl from xsrhz "
+              "where rq>=:DAY2 and rq<=:RQ2) group by spbh"}},
+            {"profit query's chart and row count, one month",
+             m1,
+             {"select a.rq,sum(a.jine) as xsje,sum((a.sale1-b.jinjia)*a.sl) as xslr from xiaoshoudrecord a,spinfo b "
+              "where rq>=:RQ1 and rq<=:RQ2 and a.spbh=b.spbh group by a.rq",
+              "select count(*) as n from (select a.rq from xiaoshoudrecord a,spinfo b where rq>=:RQ1 and rq<=:RQ2 "
+              "and a.spbh=b.spbh) c"},
+             {"select a.rq,round(sum(a.jine),6) as xsje,round(sum(a.xsje-b.jinjia*a.sl),6) as xslr,sum(a.hs) as hs "
+              "from xsrhz a,spinfo b where a.rq>=:RQ1 and a.rq<=:RQ2 and a.spbh=b.spbh group by a.rq"}},
         };
         for (const Pair& p : pairs) {
             Timing wall[2], cpu[2];
             int rowsRead[2] = {0, 0};
             for (int r = 0; r < runs; ++r) {
                 for (int k = 0; k < 2; ++k) {
-                    Query q(db);
-                    q.setSql(QString::fromLatin1(k == 0 ? p.oldSql : p.newSql));
-                    q.bind(QStringLiteral("RQ1"), p.from);
-                    q.bind(QStringLiteral("RQ2"), to);
-                    if (k == 1) {
+                    QElapsedTimer t;
+                    t.start();
+                    const double c0 = cpuMs() + serverCpuMs(backend);
+                    for (const char* sql : k == 0 ? p.oldSql : p.newSql) {
+                        Query q(db);
+                        q.setSql(QString::fromLatin1(sql));
+                        q.bind(QStringLiteral("RQ1"), p.from);
+                        q.bind(QStringLiteral("RQ2"), to);
                         q.bind(QStringLiteral("DAY1"), year.day1);
                         q.bind(QStringLiteral("YF1"), year.yf1);
                         q.bind(QStringLiteral("YF2"), year.yf2);
                         q.bind(QStringLiteral("DAY2"), year.day2);
-                    }
-                    QElapsedTimer t;
-                    t.start();
-                    const double c0 = cpuMs() + serverCpuMs(backend);
-                    if (!q.open()) {
-                        out() << "bench_reports: " << q.lastError() << "\n";
-                        return 1;
+                        if (!q.open()) {
+                            out() << "bench_reports: " << q.lastError() << "\n";
+                            return 1;
+                        }
+                        rowsRead[k] = q.recordCount();
                     }
                     wall[k].ms << t.nsecsElapsed() / 1e6;
                     cpu[k].ms << cpuMs() + serverCpuMs(backend) - c0;
-                    rowsRead[k] = q.recordCount();
                 }
             }
             out() << "  " << p.name << ": old " << ms(wall[0].median()) << " (processor " << ms(cpu[0].median()) << ", "

@@ -4,6 +4,7 @@
 #include "reports/ReportsFixture.h"
 #include "reports/SalesFigures.h"
 #include "reports/SalesReport.h"
+#include "schema/Schema.h"
 #include "schema/Setup.h"
 #include "support/ScriptedUi.h"
 #include "support/TestShop.h"
@@ -551,6 +552,16 @@ private Q_SLOTS:
         QCOMPARE(ranking.size(), 5);
         QCOMPARE(rankingOf(shop.db(), rq1, rq2), ranking);
         QCOMPARE(profitPerDayOf(shop.db(), rq1, rq2), plainProfitPerDay(shop.db(), rq1, rq2));
+        // The profit grid's number of rows, from the totals, is that of its lines.
+        SalesFigures::Result r;
+        QString error;
+        QVERIFY2(SalesFigures::profitQuery(shop.db(), rq1, rq2, &r, &error), qPrintable(error));
+        Query lines(shop.db());
+        lines.setSql(QStringLiteral("select count(*) as n from (") + r.sql + QStringLiteral(") c"));
+        for (auto it = r.params.cbegin(); it != r.params.cend(); ++it)
+            lines.bind(it.key(), it.value());
+        QVERIFY2(lines.open(), qPrintable(lines.lastError()));
+        QCOMPARE(r.rows, lines.integer(QStringLiteral("n")));
     }
 
     void totalsOfTheYear()
@@ -563,6 +574,36 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("4001|3.000000"), QStringLiteral("4002|0.900000"),
                               QStringLiteral("4003|4.000000"), QStringLiteral("4004|5.000000"),
                               QStringLiteral("4005|7.300000")}));
+    }
+
+    // A shop from before the totals (version 8): the migration makes them from its lines, the
+    // lines written after it count in them, and run again it makes them afresh.
+    void migrationMakesTotalsFromTheLines()
+    {
+        TestShop shop;
+        QVERIFY2(busyShop(shop), qPrintable(shop.error()));
+        const QString rq1 = QStringLiteral("2023-12-15");
+        const QString rq2 = QStringLiteral("2025-01-01");
+        const QString toVersion8 = shop.db().isServer() ? QStringLiteral("update pos_version set version = 8")
+                                                        : QStringLiteral("pragma user_version = 8");
+        for (const QString& sql : {QStringLiteral("drop table xsrhz"), QStringLiteral("drop table xsyhz"), toVersion8})
+            QVERIFY2(shop.db().exec(sql), qPrintable(shop.db().lastError()));
+        for (int run = 0; run < 2; ++run) {
+            QString error;
+            QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
+            QCOMPARE(Schema::fileVersion(shop.db()), 9);
+            QCOMPARE(rankingOf(shop.db(), rq1, rq2), plainRanking(shop.db(), rq1, rq2));
+            QCOMPARE(profitPerDayOf(shop.db(), rq1, rq2), plainProfitPerDay(shop.db(), rq1, rq2));
+            QVERIFY(addLine(shop, {"2024-06-30", "4003", 2.5, 1.1, 2.75}));
+            QCOMPARE(rankingOf(shop.db(), rq1, rq2), plainRanking(shop.db(), rq1, rq2));
+            // Totals gone wrong are made again from the lines.
+            QVERIFY(shop.exec(QStringLiteral("update xsrhz set sl=sl+100")));
+            QVERIFY(shop.db().exec(toVersion8));
+        }
+        QString error;
+        QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
+        QCOMPARE(rankingOf(shop.db(), QStringLiteral("2024-06-30"), QStringLiteral("2024-06-30")).at(2),
+                 QStringLiteral("4003|5.000000"));
     }
 
     // The same shop written to a file and to the server gives the same three figures, row for
