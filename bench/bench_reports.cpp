@@ -276,9 +276,14 @@ int main(int argc, char** argv)
             {"ranking's sums, one year",
              y1,
              {"select spbh,sum(sl) as psl from xiaoshoudrecord where rq>=:RQ1 and rq<=:RQ2 group by spbh"},
-             {"select spbh,round(sum(sl),6) as psl from (select spbh,sl from xsrhz where rq>=:RQ1 and rq<=:DAY1 "
-              "union all select spbh,sl from xsyhz where yf>=:YF1 and yf<=:YF2 union all select spbh,sl from xsrhz "
-              "where rq>=:DAY2 and rq<=:RQ2) group by spbh"}},
+             {db.isServer()
+                  ? "select spbh,round(sum(sl),6) as psl from (select spbh,sl from xsrhz where rq>=:RQ1 and rq<=:DAY1 "
+                    "union all select spbh,sl from xsyhz where yf>=:YF1 and yf<=:YF2 union all select spbh,sl from "
+                    "xsrhz where rq>=:DAY2 and rq<=:RQ2) group by spbh"
+                  : "select spbh,round(coalesce((select sum(sl) from xsrhz where spbh=a.spbh and rq>=:RQ1 and "
+                    "rq<=:DAY1),0)+coalesce((select sum(sl) from xsyhz where spbh=a.spbh and yf>=:YF1 and yf<=:YF2),0)"
+                    "+coalesce((select sum(sl) from xsrhz where spbh=a.spbh and rq>=:DAY2 and rq<=:RQ2),0),6) as psl "
+                    "from spinfo a"}},
             {"profit query's chart and row count, one month",
              m1,
              {"select a.rq,sum(a.jine) as xsje,sum((a.sale1-b.jinjia)*a.sl) as xslr from xiaoshoudrecord a,spinfo b "

@@ -133,12 +133,26 @@ bool ranking(DbConnection& db, const QString& rq1, const QString& rq2, Result* r
             return false;
         q.clear();
         q.add(QStringLiteral("insert into spxsph(spbh,spmc,spxh,spgg,splb,spjl,spsl)"));
-        q.add(QStringLiteral(" select a.spbh,a.spmc,a.spxh,a.spgg,a.splb,a.spjl,coalesce(b.psl,0) from spinfo a"));
-        q.add(QStringLiteral(" left join (select spbh,round(sum(sl),6) as psl from ("));
-        q.add(QStringLiteral("  select spbh,sl from xsrhz where rq>=:RQ1 and rq<=:DAY1"));
-        q.add(QStringLiteral("  union all select spbh,sl from xsyhz where yf>=:YF1 and yf<=:YF2"));
-        q.add(QStringLiteral("  union all select spbh,sl from xsrhz where rq>=:DAY2 and rq<=:RQ2"));
-        q.add(QStringLiteral(" ) group by spbh) b on a.spbh=b.spbh"));
+        if (db.isServer()) {
+            // The server adds up every total of the range at once in a hash table.
+            q.add(QStringLiteral(" select a.spbh,a.spmc,a.spxh,a.spgg,a.splb,a.spjl,coalesce(b.psl,0) from spinfo a"));
+            q.add(QStringLiteral(" left join (select spbh,round(sum(sl),6) as psl from ("));
+            q.add(QStringLiteral("  select spbh,sl from xsrhz where rq>=:RQ1 and rq<=:DAY1"));
+            q.add(QStringLiteral("  union all select spbh,sl from xsyhz where yf>=:YF1 and yf<=:YF2"));
+            q.add(QStringLiteral("  union all select spbh,sl from xsrhz where rq>=:DAY2 and rq<=:RQ2"));
+            q.add(QStringLiteral(" ) group by spbh) b on a.spbh=b.spbh"));
+        } else {
+            // SQLite groups by sorting, which costs more than looking up each product's few
+            // months and days by its number.
+            q.add(QStringLiteral(" select a.spbh,a.spmc,a.spxh,a.spgg,a.splb,a.spjl,round("));
+            q.add(QStringLiteral(
+                "  coalesce((select sum(sl) from xsrhz where spbh=a.spbh and rq>=:RQ1 and rq<=:DAY1),0)"));
+            q.add(QStringLiteral(
+                "  +coalesce((select sum(sl) from xsyhz where spbh=a.spbh and yf>=:YF1 and yf<=:YF2),0)"));
+            q.add(QStringLiteral(
+                "  +coalesce((select sum(sl) from xsrhz where spbh=a.spbh and rq>=:DAY2 and rq<=:RQ2),0)"));
+            q.add(QStringLiteral(" ,6) from spinfo a"));
+        }
         const RangeParts parts = splitRange(rq1, rq2);
         bindRange(q, rq1, rq2);
         q.bind(QStringLiteral("DAY1"), parts.day1);

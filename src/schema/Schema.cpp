@@ -276,11 +276,13 @@ bool addSalesTotals(DbConnection& db, QString* error)
     }
     s << QStringLiteral("drop table if exists xsrhz") << QStringLiteral("drop table if exists xsyhz");
     // The server keeps the figures' columns in the key's index (include); SQLite stores the
-    // rows in the key's order (without rowid).
+    // rows in the key's order (without rowid). The ranking adds up a range of months and days
+    // for every product: the server hashes all of them at once and reads the months by date,
+    // SQLite looks each product's months and days up by its number (see SalesFigures::ranking).
     const QString dayKey = server ? QStringLiteral("primary key(rq,spbh) include(sl,jine,xsje,hs))")
                                   : QStringLiteral("primary key(rq,spbh)) strict, without rowid");
     const QString monthKey = server ? QStringLiteral("primary key(yf,spbh) include(sl,hs))")
-                                    : QStringLiteral("primary key(yf,spbh)) strict, without rowid");
+                                    : QStringLiteral("primary key(spbh,yf)) strict, without rowid");
     s << QStringLiteral("create table xsrhz (rq TEXT not null, spbh TEXT not null, sl REAL not null, jine REAL not "
                         "null, xsje REAL not null, hs INTEGER not null, ") +
              dayKey
@@ -315,7 +317,7 @@ bool addSalesTotals(DbConnection& db, QString* error)
             "sl=%1sl+excluded.sl,jine=%1jine+excluded.jine,xsje=%1xsje+excluded.xsje,"
             "hs=%1hs+1;"
             "insert into xsyhz%2(yf,spbh,sl,hs) select substr(new.rq,1,7),new.spbh,coalesce(new.sl,0),1 "
-            "where length(new.rq)=10 and new.spbh is not null on conflict(yf,spbh) do update set sl=%1sl+excluded.sl,"
+            "where length(new.rq)=10 and new.spbh is not null on conflict(spbh,yf) do update set sl=%1sl+excluded.sl,"
             "hs=%1hs+1;")
             .arg(t, as);
     // A change that leaves the counted columns as they were (the checkout's own columns) does
@@ -352,6 +354,8 @@ bool addSalesTotals(DbConnection& db, QString* error)
                             "begin %3 %4 end")
                  .arg(counted, sqliteChanged, take, add);
     }
+    if (!server)
+        s << QStringLiteral("create index ix_xsrhz_spbh on xsrhz(spbh,rq,sl)");
     for (const QString& statement : s) {
         if (!db.exec(statement))
             return *error = db.lastError(), false;
