@@ -43,13 +43,16 @@ class DemoTradingTest : public QObject {
     {
         QStringList rows;
         Query tables(shop.db());
-        tables.setSql(QStringLiteral("select name from sqlite_master where type='table' order by name"));
+        tables.setSql(QStringLiteral("select name,sql from sqlite_master where type='table' order by name"));
         if (!tables.open())
             return {tables.lastError()};
         for (bool more = tables.first(); more; more = tables.next()) {
             const QString table = tables.text(QStringLiteral("name"));
+            // The sales totals have no row number: their rows come in their key's order.
+            const bool keyed = tables.text(QStringLiteral("sql")).contains(QStringLiteral("without rowid"));
             Query q(shop.db());
-            q.setSql(QStringLiteral("select * from %1 order by rowid").arg(table));
+            q.setSql(QStringLiteral("select * from %1").arg(table) +
+                     (keyed ? QString() : QStringLiteral(" order by rowid")));
             if (!q.open())
                 return {q.lastError()};
             for (int r = 0; r < q.recordCount(); ++r) {
