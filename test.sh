@@ -35,7 +35,5 @@ if [ "${POS_SERVER_TESTS:-1}" != 0 ]; then
         status=1
     fi
     pos_test_server_stop
-    echo "Not yet run against the server (see tests/CMakeLists.txt for what remains):"
-    ctest -N -L '^database-pending$' | sed -n 's/^ *Test *#[0-9]*: /    /p'
 fi
 exit $status

@@ -5,12 +5,20 @@
 // reading every row costs (export and printing read them all).
 //
 //   bench_reports FOLDER [--runs N] [--loop-sample N]
+//   POS_DATABASE=postgresql://… bench_reports [--runs N] [--loop-sample N]
+//
+// The figures read the totals per day and per month the database keeps beside the lines; the
+// statements the screens ran before, straight over the lines, are timed beside them in the same
+// run (wall-clock and processor time: on the server the processor time of its own process for
+// the connection as well as this program's).
 //
 // The ranking also times the old way, one sum per product, on a sample of products and scales
 // it to the whole catalogue. The scratch tables keep the last result; nothing else is written.
 
+#include "core/DatabaseTarget.h"
 #include "core/DbConnection.h"
 #include "core/SilentUi.h"
+#include "reports/SalesFigures.h"
 #include "reports/SalesReport.h"
 #include "schema/Schema.h"
 
@@ -18,11 +26,13 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +60,23 @@ double cpuMs()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Processor time of a server process of this machine (the connection's backend), in ms; 0 when
+// it cannot be read.
+double serverCpuMs(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name in parentheses: utime and stime are the 12th and 13th.
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (f.size() < 13)
+        return 0;
+    return (f[11].toDouble() + f[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 QString ms(double v)
@@ -113,16 +140,24 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (folder.isEmpty()) {
+    const DatabaseTarget server = DatabaseTarget::current();
+    if (folder.isEmpty() && !server.server) {
         out() << "usage: bench_reports FOLDER [--runs N] [--loop-sample N]\n";
         return 2;
     }
-    const QString file = QDir(folder).absoluteFilePath(QStringLiteral("pos.mdb"));
-    if (!QFileInfo::exists(file)) {
-        out() << "bench_reports: no shop at " << file << " (make one with make_shop)\n";
-        return 1;
+    QString file;
+    if (server.server) {
+        // The screens open the server POS_DATABASE names, as the program does.
+        file = server.uri;
+        out() << "shop: " << server.description() << "\n";
+    } else {
+        file = QDir(folder).absoluteFilePath(QStringLiteral("pos.mdb"));
+        if (!QFileInfo::exists(file)) {
+            out() << "bench_reports: no shop at " << file << " (make one with make_shop)\n";
+            return 1;
+        }
+        qputenv("POS_HOME", QFileInfo(file).absolutePath().toUtf8());
     }
-    qputenv("POS_HOME", QFileInfo(file).absolutePath().toUtf8());
 
     // The program brings an older shop file up to date when it starts; so does the benchmark.
     {
@@ -151,7 +186,7 @@ int main(int argc, char** argv)
     }
 
     const Case cases[] = {
-        {"ranking, one year", &ReportKind::ranking(), last.addYears(-1).addDays(1), last, 2000},
+        {"ranking, one year", &ReportKind::ranking(), last.addYears(-1).addDays(1), last, 1000},
         {"profit query, one month", &ReportKind::profitQuery(), last.addMonths(-1).addDays(1), last, 500},
         {"profit statement, one year", &ReportKind::statement(), last.addYears(-1).addDays(1), last, 500},
     };
@@ -206,12 +241,97 @@ int main(int argc, char** argv)
               << "  every row read (export, print) " << ms(everyRow.median()) << "\n";
     }
 
+    // The statements over the totals beside the old ones over the lines, on one connection.
+    {
+        DbConnection db(file);
+        if (!db.open())
+            return 1;
+        qint64 backend = 0;
+        if (db.isServer()) {
+            Query pid(db);
+            pid.setSql(QStringLiteral("select pg_backend_pid() as pid"));
+            if (pid.open())
+                backend = pid.integer(QStringLiteral("pid"));
+        }
+        Query lines(db);
+        lines.setSql(QStringLiteral("select count(*) as n from xiaoshoudrecord"));
+        if (!lines.open())
+            return 1;
+        out() << "statements on " << lines.integer(QStringLiteral("n"))
+              << " sales lines, old (lines) beside new (totals):\n";
+        const QString y1 = last.addYears(-1).addDays(1).toString(Qt::ISODate);
+        const QString m1 = last.addMonths(-1).addDays(1).toString(Qt::ISODate);
+        const QString to = last.toString(Qt::ISODate);
+        const SalesFigures::RangeParts year = SalesFigures::splitRange(y1, to);
+        // Each figure as the screens read it before (over the lines) and now (over the totals):
+        // the profit query's grid counted its month of lines; it now takes the number from the
+        // chart's statement.
+        struct Pair {
+            const char* name;
+            QString from;
+            QList<const char*> oldSql;
+            QList<const char*> newSql;
+        };
+        const Pair pairs[] = {
+            {"ranking's sums, one year",
+             y1,
+             {"select spbh,sum(sl) as psl from xiaoshoudrecord where rq>=:RQ1 and rq<=:RQ2 group by spbh"},
+             {db.isServer()
+                  ? "select spbh,round(sum(sl),6) as psl from (select spbh,sl from xsrhz where rq>=:RQ1 and rq<=:DAY1 "
+                    "union all select spbh,sl from xsyhz where yf>=:YF1 and yf<=:YF2 union all select spbh,sl from "
+                    "xsrhz where rq>=:DAY2 and rq<=:RQ2) group by spbh"
+                  : "select spbh,round(coalesce((select sum(sl) from xsrhz where spbh=a.spbh and rq>=:RQ1 and "
+                    "rq<=:DAY1),0)+coalesce((select sum(sl) from xsyhz where spbh=a.spbh and yf>=:YF1 and yf<=:YF2),0)"
+                    "+coalesce((select sum(sl) from xsrhz where spbh=a.spbh and rq>=:DAY2 and rq<=:RQ2),0),6) as psl "
+                    "from spinfo a"}},
+            {"profit query's chart and row count, one month",
+             m1,
+             {"select a.rq,sum(a.jine) as xsje,sum((a.sale1-b.jinjia)*a.sl) as xslr from xiaoshoudrecord a,spinfo b "
+              "where rq>=:RQ1 and rq<=:RQ2 and a.spbh=b.spbh group by a.rq",
+              "select count(*) as n from (select a.rq from xiaoshoudrecord a,spinfo b where rq>=:RQ1 and rq<=:RQ2 "
+              "and a.spbh=b.spbh) c"},
+             {"select a.rq,round(sum(a.jine),6) as xsje,round(sum(a.xsje-b.jinjia*a.sl),6) as xslr,sum(a.hs) as hs "
+              "from xsrhz a,spinfo b where a.rq>=:RQ1 and a.rq<=:RQ2 and a.spbh=b.spbh group by a.rq"}},
+        };
+        for (const Pair& p : pairs) {
+            Timing wall[2], cpu[2];
+            int rowsRead[2] = {0, 0};
+            for (int r = 0; r < runs; ++r) {
+                for (int k = 0; k < 2; ++k) {
+                    QElapsedTimer t;
+                    t.start();
+                    const double c0 = cpuMs() + serverCpuMs(backend);
+                    for (const char* sql : k == 0 ? p.oldSql : p.newSql) {
+                        Query q(db);
+                        q.setSql(QString::fromLatin1(sql));
+                        q.bind(QStringLiteral("RQ1"), p.from);
+                        q.bind(QStringLiteral("RQ2"), to);
+                        q.bind(QStringLiteral("DAY1"), year.day1);
+                        q.bind(QStringLiteral("YF1"), year.yf1);
+                        q.bind(QStringLiteral("YF2"), year.yf2);
+                        q.bind(QStringLiteral("DAY2"), year.day2);
+                        if (!q.open()) {
+                            out() << "bench_reports: " << q.lastError() << "\n";
+                            return 1;
+                        }
+                        rowsRead[k] = q.recordCount();
+                    }
+                    wall[k].ms << t.nsecsElapsed() / 1e6;
+                    cpu[k].ms << cpuMs() + serverCpuMs(backend) - c0;
+                }
+            }
+            out() << "  " << p.name << ": old " << ms(wall[0].median()) << " (processor " << ms(cpu[0].median()) << ", "
+                  << rowsRead[0] << " rows), new " << ms(wall[1].median()) << " (processor " << ms(cpu[1].median())
+                  << ", " << rowsRead[1] << " rows)\n";
+        }
+    }
+
     // What keeps the figures fast as the shop grows, checked on its plans: the ranking's sums and
     // the statement's five sums read covering indexes (the synthetic shop has no returns, supplier
     // refunds or scrap to time them on), and the profit query's lines come off the date index in
     // their order, so its first page needs no sort of the whole month.
     bool plansGood = true;
-    {
+    if (!server.server) {
         DbConnection db(file);
         if (!db.open())
             return 1;

@@ -1,11 +1,14 @@
 // Writes a large synthetic shop for the benchmarks: products with stock rows and barcodes,
 // members, and a long sales history. Everything goes in through prepared statements inside
 // one transaction, so a shop of a million sales lines takes well under a minute.
+// With POS_DATABASE naming a server database (which must hold no tables yet), the shop is made
+// there and FOLDER may be left out.
 //
 //   make_shop FOLDER [--products N] [--headers N] [--lines-per-voucher N] [--members N] [--days N]
 //                    [--stock-vouchers N] [--suppliers N] [--counts N]
 
 #include "SyntheticShop.h"
+#include "core/DatabaseTarget.h"
 #include "core/DbConnection.h"
 #include "schema/Setup.h"
 
@@ -375,7 +378,12 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (folder.isEmpty()) {
+    const DatabaseTarget server = DatabaseTarget::current();
+    if (server.server && !server.error.isEmpty()) {
+        err() << "make_shop: " << server.error << "\n";
+        return 2;
+    }
+    if (folder.isEmpty() && !server.server) {
         err() << "usage: make_shop FOLDER [--products N] [--headers N] [--lines-per-voucher N] [--members N] [--days "
                  "N] [--stock-vouchers N] [--suppliers N] [--counts N]\n";
         return 2;
@@ -384,11 +392,12 @@ int main(int argc, char** argv)
         err() << "make_shop: at most 9999 vouchers a day\n";
         return 2;
     }
-    if (!QDir().mkpath(folder)) {
+    if (!server.server && !QDir().mkpath(folder)) {
         err() << "make_shop: cannot create " << folder << "\n";
         return 1;
     }
-    const QString file = QDir(folder).absoluteFilePath(QStringLiteral("pos.mdb"));
+    const QString file = server.server ? server.uri : QDir(folder).absoluteFilePath(QStringLiteral("pos.mdb"));
+    const QString shown = server.server ? server.description() : file;
     QElapsedTimer timer;
     timer.start();
     QString error;
@@ -406,12 +415,13 @@ int main(int argc, char** argv)
     if (!db.transaction([&] { return fill(db, n, &error) && fillStock(db, n, &error); })) {
         err() << "make_shop: " << (error.isEmpty() ? db.lastError() : error) << "\n";
         db.close();
-        QFile::remove(file);
+        Setup::removeDatabase(file);
         return 1;
     }
-    db.exec(QStringLiteral("analyze"));
+    // The server's planner and its index-only reads want fresh statistics and a visibility map.
+    db.exec(server.server ? QStringLiteral("vacuum analyze") : QStringLiteral("analyze"));
     db.close();
-    out() << "make_shop: " << file << ": " << n.products << " products with stock rows, " << n.members << " members, "
+    out() << "make_shop: " << shown << ": " << n.products << " products with stock rows, " << n.members << " members, "
           << n.headers << " sales vouchers with " << qint64(n.headers) * n.linesPerVoucher << " lines, " << n.suppliers
           << " suppliers, " << n.stockVouchers << " stock-in vouchers with " << qint64(n.stockVouchers) * 5
           << " lines, " << n.counts << " stock counts, in " << timer.elapsed() / 1000.0 << " s\n";

@@ -142,6 +142,10 @@ bool PagedQuery::setFilter(const QString& filter)
         }
     }
 
+    if (m_filter.isEmpty() && m_givenCount >= 0) {
+        m_count = m_givenCount;
+        return true;
+    }
     Query q(m_db);
     q.close();
     q.clear();

@@ -35,6 +35,9 @@ public:
 
     // Values bound to the query's own named parameters (dates of a query screen).
     void bind(const QString& name, const QVariant& value);
+    // The number of rows of the unfiltered query as its caller knows it from elsewhere (totals
+    // the database keeps), taken instead of counting them; -1 counts them.
+    void setKnownCount(int rows) { m_givenCount = rows; }
 
     // Runs the query afresh with the filter (an empty filter shows every row).
     // False with the engine's text in lastError() when the statement fails.
@@ -113,6 +116,7 @@ private:
     mutable int m_count = 0;
     mutable bool m_countExact = true;
     mutable QString m_error;
+    int m_givenCount = -1;
     CountListener m_listener;
     QStringList m_columns;
     QHash<int, QVector<QVector<QVariant>>> m_pages;

@@ -49,6 +49,7 @@ void QueryScreen::clearResult()
     m_queried = false;
     m_sql.clear();
     m_params.clear();
+    m_knownCount = -1;
     m_rows.reset();
     m_result.reset();
     m_chart = ChartData{};
@@ -67,6 +68,7 @@ bool QueryScreen::query()
         m_rows = std::make_shared<PagedQuery>(db(), m_sql);
         for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
             m_rows->bind(it.key(), it.value());
+        m_rows->setKnownCount(m_knownCount);
         ok = m_rows->reload();
         if (!ok)
             error = m_rows->lastError();
@@ -83,10 +85,11 @@ bool QueryScreen::query()
     return true;
 }
 
-void QueryScreen::setResult(const QString& sql, const QVariantMap& params)
+void QueryScreen::setResult(const QString& sql, const QVariantMap& params, int knownCount)
 {
     m_sql = sql;
     m_params = params;
+    m_knownCount = knownCount;
 }
 
 Query* QueryScreen::result()

@@ -83,7 +83,7 @@ protected:
     // success they call setResult (and setChart); on failure they answer false with the
     // engine's words in `error`.
     virtual bool run(const QString& rq1, const QString& rq2, QString* error) = 0;
-    void setResult(const QString& sql, const QVariantMap& params = {});
+    void setResult(const QString& sql, const QVariantMap& params = {}, int knownCount = -1);
     // A screen whose result has other columns from one query to the next sets them with it.
     void setColumns(const GridColumns& columns) { m_spec.columns = columns; }
     void setChart(const ChartData& chart) { m_chart = chart; }
@@ -98,6 +98,7 @@ private:
     int m_generation = 0;
     QString m_sql;
     QVariantMap m_params;
+    int m_knownCount = -1; // the result's rows when known without counting them
     std::shared_ptr<PagedQuery> m_rows;
     std::unique_ptr<Query> m_result;
     ChartData m_chart;

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QMap>
 
+#include <limits>
+
 namespace SalesFigures {
 
 namespace {
@@ -48,6 +50,28 @@ QStringList barLabels(const QStringList& names, const QStringList& numbers)
 
 } // namespace
 
+RangeParts splitRange(const QString& rq1, const QString& rq2)
+{
+    // Nothing from the months, every day from the totals per day.
+    RangeParts p{rq2, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("9")};
+    const QDate from = QDate::fromString(rq1, Qt::ISODate);
+    const QDate to = QDate::fromString(rq2, Qt::ISODate);
+    if (!from.isValid() || !to.isValid() || from.toString(Qt::ISODate) != rq1 || to.toString(Qt::ISODate) != rq2)
+        return p;
+    const QDate firstWhole = from.day() == 1 ? from : QDate(from.year(), from.month(), 1).addMonths(1);
+    // A month's total holds every line whose date starts with yyyy-mm-, a 30 February typed
+    // into a line as well: the range takes the whole month only when it reaches day 31 as text.
+    const QDate lastOfTo = QDate(to.year(), to.month(), 1).addMonths(1).addDays(-1);
+    const QDate lastWholeEnd = (to == lastOfTo && to.day() == 31) ? to : QDate(to.year(), to.month(), 1).addDays(-1);
+    if (firstWhole > lastWholeEnd)
+        return p;
+    p.day1 = firstWhole.addDays(-1).toString(Qt::ISODate);
+    p.yf1 = firstWhole.toString(QStringLiteral("yyyy-MM"));
+    p.yf2 = lastWholeEnd.toString(QStringLiteral("yyyy-MM"));
+    p.day2 = lastWholeEnd.addDays(1).toString(Qt::ISODate);
+    return p;
+}
+
 bool profitQuery(DbConnection& db, const QString& rq1, const QString& rq2, Result* result, QString* error)
 {
     result->sql =
@@ -56,10 +80,13 @@ bool profitQuery(DbConnection& db, const QString& rq1, const QString& rq2, Resul
                        "where rq>=:RQ1 and rq<=:RQ2 and a.spbh=b.spbh\norder by a.rq,a.ID");
     result->params = {{kRq1, rq1}, {kRq2, rq2}};
 
-    // The chart sums the same lines per day.
+    // The chart sums the same lines per day, from their totals per day and product: the profit
+    // of a product's lines of a day is what they were sold for less today's purchase price
+    // times their quantity.
     Query q(db);
-    q.add(QStringLiteral("select a.rq,sum(a.jine) as xsje,sum((a.sale1-b.jinjia)*a.sl) as xslr"));
-    q.add(QStringLiteral("from xiaoshoudrecord a,spinfo b where rq>=:RQ1 and rq<=:RQ2 and a.spbh=b.spbh"));
+    q.add(QStringLiteral("select a.rq,round(sum(a.jine),6) as xsje,round(sum(a.xsje-b.jinjia*a.sl),6) as xslr,"
+                         "sum(a.hs) as hs"));
+    q.add(QStringLiteral("from xsrhz a,spinfo b where a.rq>=:RQ1 and a.rq<=:RQ2 and a.spbh=b.spbh"));
     q.add(QStringLiteral("group by a.rq"));
     bindRange(q, rq1, rq2);
     if (!q.open())
@@ -72,8 +99,12 @@ bool profitQuery(DbConnection& db, const QString& rq1, const QString& rq2, Resul
         for (QDate d = from; d <= to; d = d.addDays(1))
             days.insert(d.toString(Qt::ISODate), {0.0, 0.0});
     }
-    for (bool more = q.first(); more; more = q.next())
+    qint64 lines = 0;
+    for (bool more = q.first(); more; more = q.next()) {
         days.insert(q.text(QStringLiteral("rq")), {q.number(QStringLiteral("xsje")), q.number(QStringLiteral("xslr"))});
+        lines += q.integer(QStringLiteral("hs"));
+    }
+    result->rows = int(qMin<qint64>(lines, std::numeric_limits<int>::max()));
 
     ChartData& chart = result->chart;
     chart = ChartData{};
@@ -102,16 +133,39 @@ bool ranking(DbConnection& db, const QString& rq1, const QString& rq2, Result* r
             return false;
         q.clear();
         q.add(QStringLiteral("insert into spxsph(spbh,spmc,spxh,spgg,splb,spjl,spsl)"));
-        q.add(QStringLiteral(" select a.spbh,a.spmc,a.spxh,a.spgg,a.splb,a.spjl,coalesce(b.psl,0) from spinfo a"));
-        q.add(QStringLiteral(" left join (select spbh,sum(sl) as psl from xiaoshoudrecord"));
-        q.add(QStringLiteral("  where rq>=:RQ1 and rq<=:RQ2 group by spbh) b on a.spbh=b.spbh"));
+        if (db.isServer()) {
+            // The server adds up every total of the range at once in a hash table.
+            q.add(QStringLiteral(" select a.spbh,a.spmc,a.spxh,a.spgg,a.splb,a.spjl,coalesce(b.psl,0) from spinfo a"));
+            q.add(QStringLiteral(" left join (select spbh,round(sum(sl),6) as psl from ("));
+            q.add(QStringLiteral("  select spbh,sl from xsrhz where rq>=:RQ1 and rq<=:DAY1"));
+            q.add(QStringLiteral("  union all select spbh,sl from xsyhz where yf>=:YF1 and yf<=:YF2"));
+            q.add(QStringLiteral("  union all select spbh,sl from xsrhz where rq>=:DAY2 and rq<=:RQ2"));
+            q.add(QStringLiteral(" ) group by spbh) b on a.spbh=b.spbh"));
+        } else {
+            // SQLite groups by sorting, which costs more than looking up each product's few
+            // months and days by its number.
+            q.add(QStringLiteral(" select a.spbh,a.spmc,a.spxh,a.spgg,a.splb,a.spjl,round("));
+            q.add(QStringLiteral(
+                "  coalesce((select sum(sl) from xsrhz where spbh=a.spbh and rq>=:RQ1 and rq<=:DAY1),0)"));
+            q.add(QStringLiteral(
+                "  +coalesce((select sum(sl) from xsyhz where spbh=a.spbh and yf>=:YF1 and yf<=:YF2),0)"));
+            q.add(QStringLiteral(
+                "  +coalesce((select sum(sl) from xsrhz where spbh=a.spbh and rq>=:DAY2 and rq<=:RQ2),0)"));
+            q.add(QStringLiteral(" ,6) from spinfo a"));
+        }
+        const RangeParts parts = splitRange(rq1, rq2);
         bindRange(q, rq1, rq2);
+        q.bind(QStringLiteral("DAY1"), parts.day1);
+        q.bind(QStringLiteral("YF1"), parts.yf1);
+        q.bind(QStringLiteral("YF2"), parts.yf2);
+        q.bind(QStringLiteral("DAY2"), parts.day2);
         return q.execute();
     });
     if (!filled)
         return fail(error, db.lastError());
 
-    result->sql = QStringLiteral("select * from spxsph order by spsl desc,spbh");
+    // The scratch table's own columns by name: the server's tables carry a row number too.
+    result->sql = QStringLiteral("select spbh,spmc,spxh,spgg,splb,spjl,spsl from spxsph order by spsl desc,spbh");
     result->params.clear();
 
     Query q(db);
@@ -190,7 +244,7 @@ bool statement(DbConnection& db, const QString& rq1, const QString& rq2, Result*
     if (!filled)
         return fail(error, db.lastError());
 
-    result->sql = QStringLiteral("select *  from zhlr");
+    result->sql = QStringLiteral("select sr1,sr2,zc1,zc2,zc3,zhlr from zhlr");
     result->params.clear();
 
     // Income, spending and the profit in their own colours, one bar per figure.

@@ -250,6 +250,119 @@ bool addScaleLayout(DbConnection& db, QString* error)
     return false;
 }
 
+// Version 9: the sales lines' quantities, amounts and number of lines per day and product (xsrhz)
+// and their quantities per month and product (xsyhz), kept by the database itself whenever a
+// line is written, changed or deleted, in the same transaction, so the figures of a year read a
+// few hundred thousand totals instead of millions of lines. Lines without a date or a product
+// number never count in a figure and are left out; a month holds the lines dated yyyy-mm-dd.
+//
+// Each row is one product's day or month, so tills selling different products never write the
+// same row (the product's stock row is already written by every sale of it), and every change
+// is one statement that adds to the row where it stands (insert … on conflict do update, or
+// update … set sl=sl-…): two tills adding to one row at once both count, with the server's
+// serialisable transactions and with row locks alike. A row that no line counts in any more
+// goes. The tables are their own covering index: the figures read them without a second look-up.
+bool addSalesTotals(DbConnection& db, QString* error)
+{
+    const bool server = db.isServer();
+    QStringList s;
+    // Run again over a file put back to an older version, the totals are made afresh.
+    if (server) {
+        s << QStringLiteral("drop trigger if exists tr_xiaoshoudrecord_totals on xiaoshoudrecord")
+          << QStringLiteral("drop trigger if exists tr_xiaoshoudrecord_totals_change on xiaoshoudrecord");
+    } else {
+        for (const char* t : {"add", "take", "change"})
+            s << QStringLiteral("drop trigger if exists tr_xiaoshoudrecord_%1").arg(QLatin1String(t));
+    }
+    s << QStringLiteral("drop table if exists xsrhz") << QStringLiteral("drop table if exists xsyhz");
+    // The server keeps the figures' columns in the key's index (include); SQLite stores the
+    // rows in the key's order (without rowid). The ranking adds up a range of months and days
+    // for every product: the server hashes all of them at once and reads the months by date,
+    // SQLite looks each product's months and days up by its number (see SalesFigures::ranking).
+    const QString dayKey = server ? QStringLiteral("primary key(rq,spbh) include(sl,jine,xsje,hs))")
+                                  : QStringLiteral("primary key(rq,spbh)) strict, without rowid");
+    const QString monthKey = server ? QStringLiteral("primary key(yf,spbh) include(sl,hs))")
+                                    : QStringLiteral("primary key(spbh,yf)) strict, without rowid");
+    s << QStringLiteral("create table xsrhz (rq TEXT not null, spbh TEXT not null, sl REAL not null, jine REAL not "
+                        "null, xsje REAL not null, hs INTEGER not null, ") +
+             dayKey
+      << QStringLiteral("create table xsyhz (yf TEXT not null, spbh TEXT not null, sl REAL not null, hs INTEGER not "
+                        "null, ") +
+             monthKey
+      << QStringLiteral("insert into xsrhz(rq,spbh,sl,jine,xsje,hs) select rq,spbh,sum(coalesce(sl,0)),"
+                        "sum(coalesce(jine,0)),sum(coalesce(sale1,0)*coalesce(sl,0)),count(*) from xiaoshoudrecord "
+                        "where rq is not null and spbh is not null group by rq,spbh")
+      << QStringLiteral("insert into xsyhz(yf,spbh,sl,hs) select substr(rq,1,7),spbh,sum(coalesce(sl,0)),count(*) "
+                        "from xiaoshoudrecord where length(rq)=10 and spbh is not null group by substr(rq,1,7),spbh")
+      // The profit figures look up each product's purchase price by its number.
+      << QStringLiteral("create index if not exists ix_spinfo_spbh_jinjia on spinfo(spbh,jinjia)");
+
+    // What a line takes away (old) and adds (new), in each engine's words.
+    const QString take = QStringLiteral(
+        "update xsrhz set sl=sl-coalesce(old.sl,0),jine=jine-coalesce(old.jine,0),"
+        "xsje=xsje-coalesce(old.sale1,0)*coalesce(old.sl,0),hs=hs-1 where rq=old.rq and spbh=old.spbh;"
+        "delete from xsrhz where rq=old.rq and spbh=old.spbh and hs<=0;"
+        "update xsyhz set sl=sl-coalesce(old.sl,0),hs=hs-1 where yf=substr(old.rq,1,7) and spbh=old.spbh "
+        "and length(old.rq)=10;"
+        "delete from xsyhz where yf=substr(old.rq,1,7) and spbh=old.spbh and length(old.rq)=10 and hs<=0;");
+    // The server names the row being added to by the table's alias.
+    const QString t = server ? QStringLiteral("t.") : QString();
+    const QString as = server ? QStringLiteral(" as t") : QString();
+    const QString add =
+        QStringLiteral(
+            "insert into xsrhz%2(rq,spbh,sl,jine,xsje,hs) select "
+            "new.rq,new.spbh,coalesce(new.sl,0),coalesce(new.jine,0),"
+            "coalesce(new.sale1,0)*coalesce(new.sl,0),1 where new.rq is not null and new.spbh is not null "
+            "on conflict(rq,spbh) do update set "
+            "sl=%1sl+excluded.sl,jine=%1jine+excluded.jine,xsje=%1xsje+excluded.xsje,"
+            "hs=%1hs+1;"
+            "insert into xsyhz%2(yf,spbh,sl,hs) select substr(new.rq,1,7),new.spbh,coalesce(new.sl,0),1 "
+            "where length(new.rq)=10 and new.spbh is not null on conflict(spbh,yf) do update set sl=%1sl+excluded.sl,"
+            "hs=%1hs+1;")
+            .arg(t, as);
+    // A change that leaves the counted columns as they were (the checkout's own columns) does
+    // not touch the totals.
+    const QString changed = QStringLiteral("old.rq is distinct from new.rq or old.spbh is distinct from new.spbh or "
+                                           "old.sl is distinct from new.sl or old.jine is distinct from new.jine or "
+                                           "old.sale1 is distinct from new.sale1");
+    const QString counted = QStringLiteral("rq,spbh,sl,jine,sale1");
+    if (server) {
+        // The figures round their sums to six decimals as SQLite does, on double precision.
+        s << QStringLiteral(
+                 "create or replace function round(double precision, integer) returns double precision "
+                 "language sql immutable as 'select cast(round(cast($1 as numeric), $2) as double precision)'")
+          << QStringLiteral("create or replace function pos_sales_totals() returns trigger language plpgsql as $$\n"
+                            "begin\n"
+                            "  if tg_op <> 'INSERT' then %1 end if;\n"
+                            "  if tg_op <> 'DELETE' then %2 end if;\n"
+                            "  return null;\n"
+                            "end $$")
+                 .arg(take, add)
+          << QStringLiteral("create trigger tr_xiaoshoudrecord_totals after insert or delete on xiaoshoudrecord for "
+                            "each row execute function pos_sales_totals()")
+          << QStringLiteral("create trigger tr_xiaoshoudrecord_totals_change after update of %1 on xiaoshoudrecord "
+                            "for each row when (%2) execute function pos_sales_totals()")
+                 .arg(counted, changed);
+    } else {
+        QString sqliteChanged = changed;
+        sqliteChanged.replace(QStringLiteral("is distinct from"), QStringLiteral("is not"));
+        s << QStringLiteral("create trigger tr_xiaoshoudrecord_add after insert on xiaoshoudrecord begin %1 end")
+                 .arg(add)
+          << QStringLiteral("create trigger tr_xiaoshoudrecord_take after delete on xiaoshoudrecord begin %1 end")
+                 .arg(take)
+          << QStringLiteral("create trigger tr_xiaoshoudrecord_change after update of %1 on xiaoshoudrecord when %2 "
+                            "begin %3 %4 end")
+                 .arg(counted, sqliteChanged, take, add);
+    }
+    if (!server)
+        s << QStringLiteral("create index ix_xsrhz_spbh on xsrhz(spbh,rq,sl)");
+    for (const QString& statement : s) {
+        if (!db.exec(statement))
+            return *error = db.lastError(), false;
+    }
+    return true;
+}
+
 // One numbered migration: statements, and where SQL cannot say it, a step of code run after
 // them in the same transaction.
 struct Migration {
@@ -322,6 +435,8 @@ const QList<Migration>& migrations()
         // and this is the last guard when two draws meet anyway (the later one draws again).
         uniqueVoucherNumbers(),
         Migration(QStringList{}, &cashBoxPerTill), // version 8
+        // Version 9: sales totals per day and per month (see addSalesTotals).
+        Migration(QStringList{}, &addSalesTotals),
     };
     return list;
 }

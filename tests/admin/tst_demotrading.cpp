@@ -53,8 +53,11 @@ class DemoTradingTest : public QObject {
             return {tables.lastError()};
         for (bool more = tables.first(); more; more = tables.next()) {
             const QString table = tables.text(QStringLiteral("name"));
+            // The sales totals have no row number: their rows come in their key's order.
+            const bool keyed = table == QLatin1String("xsrhz") || table == QLatin1String("xsyhz");
             Query q(shop.db());
-            q.setSql(QStringLiteral("select * from %1 order by rowid").arg(table));
+            q.setSql(QStringLiteral("select * from %1").arg(table) +
+                     (keyed ? QStringLiteral(" order by 1,2") : QStringLiteral(" order by rowid")));
             if (!q.open())
                 return {q.lastError()};
             for (int r = 0; r < q.recordCount(); ++r) {

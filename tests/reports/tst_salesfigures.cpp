@@ -2,7 +2,10 @@
 #include "core/DbConnection.h"
 #include "core/PdfTools.h"
 #include "reports/ReportsFixture.h"
+#include "reports/SalesFigures.h"
 #include "reports/SalesReport.h"
+#include "schema/Schema.h"
+#include "schema/Setup.h"
 #include "support/ScriptedUi.h"
 #include "support/TestShop.h"
 
@@ -76,10 +79,159 @@ QStringList rankingOneProductAtATime(DbConnection& db, const QString& rq1, const
             return {update.lastError()};
     }
     Query ranked(db);
-    ranked.setSql(QStringLiteral("select * from spxsph order by spsl desc,spbh"));
+    ranked.setSql(QStringLiteral("select spbh,spmc,spxh,spgg,splb,spjl,spsl from spxsph order by spsl desc,spbh"));
     if (!ranked.open())
         return {ranked.lastError()};
     return rowTexts(ranked, ranked.columns());
+}
+
+// The ranking's quantities and the profit chart's figures computed straight from the lines, as
+// "spbh|quantity" for every product in number order and "rq|amount|profit" for every day with
+// lines of a product in the catalogue; figures rounded to six decimals.
+QStringList plainRanking(DbConnection& db, const QString& rq1, const QString& rq2)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("select a.spbh,b.psl from spinfo a left join (select spbh,sum(sl) as psl from "
+                            "xiaoshoudrecord where rq>=:RQ1 and rq<=:RQ2 group by spbh) b on a.spbh=b.spbh "
+                            "order by a.spbh"));
+    q.bind(QStringLiteral("RQ1"), rq1);
+    q.bind(QStringLiteral("RQ2"), rq2);
+    if (!q.open())
+        return {q.lastError()};
+    QStringList rows;
+    for (bool more = q.first(); more; more = q.next())
+        rows << q.text(QStringLiteral("spbh")) + QLatin1Char('|') +
+                    QString::number(q.number(QStringLiteral("psl")), 'f', 6);
+    return rows;
+}
+
+QStringList plainProfitPerDay(DbConnection& db, const QString& rq1, const QString& rq2)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("select a.rq,sum(a.jine) as xsje,sum((a.sale1-b.jinjia)*a.sl) as xslr from "
+                            "xiaoshoudrecord a,spinfo b where a.rq>=:RQ1 and a.rq<=:RQ2 and a.spbh=b.spbh "
+                            "group by a.rq order by a.rq"));
+    q.bind(QStringLiteral("RQ1"), rq1);
+    q.bind(QStringLiteral("RQ2"), rq2);
+    if (!q.open())
+        return {q.lastError()};
+    QStringList rows;
+    for (bool more = q.first(); more; more = q.next())
+        rows << QStringLiteral("%1|%2|%3")
+                    .arg(q.text(QStringLiteral("rq")))
+                    .arg(q.number(QStringLiteral("xsje")), 0, 'f', 6)
+                    .arg(q.number(QStringLiteral("xslr")), 0, 'f', 6);
+    return rows;
+}
+
+// The same figures as the screens' logic makes them on a connection.
+QStringList rankingOf(DbConnection& db, const QString& rq1, const QString& rq2)
+{
+    SalesFigures::Result r;
+    QString error;
+    if (!SalesFigures::ranking(db, rq1, rq2, &r, &error))
+        return {error};
+    Query q(db);
+    q.setSql(QStringLiteral("select spbh,spsl from spxsph order by spbh"));
+    if (!q.open())
+        return {q.lastError()};
+    QStringList rows;
+    for (bool more = q.first(); more; more = q.next())
+        rows << q.text(QStringLiteral("spbh")) + QLatin1Char('|') +
+                    QString::number(q.number(QStringLiteral("spsl")), 'f', 6);
+    return rows;
+}
+
+QStringList profitPerDayOf(DbConnection& db, const QString& rq1, const QString& rq2)
+{
+    SalesFigures::Result r;
+    QString error;
+    if (!SalesFigures::profitQuery(db, rq1, rq2, &r, &error))
+        return {error};
+    // The chart fills the days without lines with 0: those are left out here, as the lines have none.
+    QStringList days;
+    Query q(db);
+    q.setSql(QStringLiteral("select distinct a.rq from xiaoshoudrecord a,spinfo b where a.rq>=:RQ1 and a.rq<=:RQ2 "
+                            "and a.spbh=b.spbh"));
+    q.bind(QStringLiteral("RQ1"), rq1);
+    q.bind(QStringLiteral("RQ2"), rq2);
+    if (!q.open())
+        return {q.lastError()};
+    for (bool more = q.first(); more; more = q.next())
+        days << q.text(QStringLiteral("rq"));
+    QStringList rows;
+    const QList<double> amount = r.chart.values(QStringLiteral("销售金额"));
+    const QList<double> profit = r.chart.values(QStringLiteral("销售利润"));
+    for (int i = 0; i < r.chart.categories.size(); ++i) {
+        if (days.contains(r.chart.categories[i]))
+            rows << QStringLiteral("%1|%2|%3")
+                        .arg(r.chart.categories[i])
+                        .arg(amount[i], 0, 'f', 6)
+                        .arg(profit[i], 0, 'f', 6);
+    }
+    return rows;
+}
+
+// Every row of a figure's grid as texts, from its statement on a connection.
+QStringList gridOf(DbConnection& db, const ReportKind& kind, const QString& rq1, const QString& rq2)
+{
+    SalesFigures::Result r;
+    QString error;
+    if (!kind.fill(db, rq1, rq2, &r, &error))
+        return {error};
+    Query q(db);
+    q.setSql(r.sql);
+    for (auto it = r.params.cbegin(); it != r.params.cend(); ++it)
+        q.bind(it.key(), it.value());
+    if (!q.open())
+        return {q.lastError()};
+    QStringList columns;
+    for (const GridColumn& c : kind.spec.columns)
+        columns << c.field;
+    QStringList rows = rowTexts(q, columns);
+    rows << QStringLiteral("chart:") + r.chart.categories.join(QLatin1Char(','));
+    for (const ChartSeries& series : r.chart.series) {
+        QStringList values;
+        for (double v : series.values)
+            values << QString::number(v, 'f', 6);
+        rows << series.name + QLatin1Char(':') + values.join(QLatin1Char(','));
+    }
+    return rows;
+}
+
+// Sales lines over several months, weights and returns at the counter among them, then changed
+// and deleted as the sales screen does, a product's purchase price changed and a product deleted.
+bool busyShop(TestShop& shop)
+{
+    if (!shop.isValid())
+        return false;
+    for (int i = 1; i <= 6; ++i)
+        if (!addProduct(shop, QStringLiteral("40%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("货%1").arg(i),
+                        0.35 * i))
+            return false;
+    const Line lines[] = {
+        {"2023-12-31", "4001", 2, 3.5, 7},       {"2024-01-01", "4001", 1, 3.5, 3.5},
+        {"2024-01-15", "4002", 0.1, 12.8, 1.28}, {"2024-01-15", "4002", 0.2, 12.8, 2.56},
+        {"2024-01-31", "4003", 3, 1.1, 3.3},     {"2024-02-01", "4003", -1, 1.1, -1.1}, // a return at the counter
+        {"2024-02-29", "4004", 5, 2.2, 11},      {"2024-03-01", "4004", 1, 2.2, 2.2},
+        {"2024-03-15", "4005", 7, 0.7, 4.9},     {"2024-03-31", "4005", 0.3, 0.7, 0.21},
+        {"2024-04-01", "4006", 4, 9.9, 39.6},    {"2024-04-30", "4001", 1, 3.5, 3.5},
+        {"2024-05-01", "4002", 0.7, 12.8, 8.96}, {"2024-05-20", "4099", 9, 1, 9}, // not in the catalogue
+        {"2024-12-31", "4006", 1, 9.9, 9.9},     {"2025-01-01", "4006", 8, 9.9, 79.2},
+    };
+    for (const Line& l : lines)
+        if (!addLine(shop, l))
+            return false;
+    // A sales return voucher's lines are not sales lines.
+    return addLine(shop, {"2024-03-15", "4005", 5, 0.7, 3.5}, QStringLiteral("xiaoshoudrecordth")) &&
+           shop.exec(QStringLiteral("update xiaoshoudrecord set sl=sl+2,jine=jine+2*sale1 where spbh='4003' and "
+                                    "rq='2024-01-31'")) &&
+           shop.exec(
+               QStringLiteral("update xiaoshoudrecord set rq='2024-04-02' where spbh='4005' and rq='2024-03-15'")) &&
+           shop.exec(QStringLiteral("update xiaoshoudrecord set spbh='4001' where spbh='4004' and rq='2024-03-01'")) &&
+           shop.exec(QStringLiteral("delete from xiaoshoudrecord where spbh='4002' and rq='2024-01-15' and sl<0.15")) &&
+           shop.exec(QStringLiteral("update spinfo set jinjia=1.05 where spbh='4004'")) &&
+           shop.exec(QStringLiteral("delete from spinfo where spbh='4006'"));
 }
 
 const QStringList kLineColumns{QStringLiteral("rq"),    QStringLiteral("spmc"), QStringLiteral("sl"),
@@ -372,6 +524,157 @@ private Q_SLOTS:
         QCOMPARE(chart.values(QStringLiteral("支出")), (QList<double>{0, 0, figures[2], figures[3], figures[4], 0}));
         QCOMPARE(chart.values(QStringLiteral("利润")), (QList<double>{0, 0, 0, 0, 0, figures[5]}));
         QVERIFY(ui.shown.isEmpty());
+    }
+
+    // The ranking and the profit chart read totals the database keeps as lines are written,
+    // changed and deleted: over ranges of days, whole months and parts of months they give what
+    // the lines give.
+    void figuresFromTotalsMatchTheLines_data()
+    {
+        QTest::addColumn<QString>("rq1");
+        QTest::addColumn<QString>("rq2");
+        QTest::newRow("a year of whole months") << QStringLiteral("2024-01-01") << QStringLiteral("2024-12-31");
+        QTest::newRow("parts of months on both sides") << QStringLiteral("2024-01-15") << QStringLiteral("2024-04-30");
+        QTest::newRow("a whole month of 31 days") << QStringLiteral("2024-03-01") << QStringLiteral("2024-03-31");
+        QTest::newRow("February to its last day") << QStringLiteral("2024-02-01") << QStringLiteral("2024-02-29");
+        QTest::newRow("across a month's end") << QStringLiteral("2024-02-29") << QStringLiteral("2024-03-01");
+        QTest::newRow("across a year's end") << QStringLiteral("2023-12-31") << QStringLiteral("2025-01-01");
+        QTest::newRow("one day") << QStringLiteral("2024-04-02") << QStringLiteral("2024-04-02");
+        QTest::newRow("from after to") << QStringLiteral("2024-05-01") << QStringLiteral("2024-01-01");
+    }
+    void figuresFromTotalsMatchTheLines()
+    {
+        QFETCH(QString, rq1);
+        QFETCH(QString, rq2);
+        TestShop shop;
+        QVERIFY2(busyShop(shop), qPrintable(shop.error()));
+        const QStringList ranking = plainRanking(shop.db(), rq1, rq2);
+        QCOMPARE(ranking.size(), 5);
+        QCOMPARE(rankingOf(shop.db(), rq1, rq2), ranking);
+        QCOMPARE(profitPerDayOf(shop.db(), rq1, rq2), plainProfitPerDay(shop.db(), rq1, rq2));
+        // The profit grid's number of rows, from the totals, is that of its lines.
+        SalesFigures::Result r;
+        QString error;
+        QVERIFY2(SalesFigures::profitQuery(shop.db(), rq1, rq2, &r, &error), qPrintable(error));
+        Query lines(shop.db());
+        lines.setSql(QStringLiteral("select count(*) as n from (") + r.sql + QStringLiteral(") c"));
+        for (auto it = r.params.cbegin(); it != r.params.cend(); ++it)
+            lines.bind(it.key(), it.value());
+        QVERIFY2(lines.open(), qPrintable(lines.lastError()));
+        QCOMPARE(r.rows, lines.integer(QStringLiteral("n")));
+    }
+
+    void totalsOfTheYear()
+    {
+        TestShop shop;
+        QVERIFY2(busyShop(shop), qPrintable(shop.error()));
+        // Written from the lines by hand: 4001 sold 1 + 1 + 1 (4004's line moved to it), 4003 sold 5
+        // and took 1 back, 4002 kept 0.2 + 0.7 of its weights.
+        QCOMPARE(rankingOf(shop.db(), QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")),
+                 (QStringList{QStringLiteral("4001|3.000000"), QStringLiteral("4002|0.900000"),
+                              QStringLiteral("4003|4.000000"), QStringLiteral("4004|5.000000"),
+                              QStringLiteral("4005|7.300000")}));
+    }
+
+    // A shop from before the totals (version 8): the migration makes them from its lines, the
+    // lines written after it count in them, and run again it makes them afresh.
+    void migrationMakesTotalsFromTheLines()
+    {
+        TestShop shop;
+        QVERIFY2(busyShop(shop), qPrintable(shop.error()));
+        const QString rq1 = QStringLiteral("2023-12-15");
+        const QString rq2 = QStringLiteral("2025-01-01");
+        const QString toVersion8 = shop.db().isServer() ? QStringLiteral("update pos_version set version = 8")
+                                                        : QStringLiteral("pragma user_version = 8");
+        for (const QString& sql : {QStringLiteral("drop table xsrhz"), QStringLiteral("drop table xsyhz"), toVersion8})
+            QVERIFY2(shop.db().exec(sql), qPrintable(shop.db().lastError()));
+        for (int run = 0; run < 2; ++run) {
+            QString error;
+            QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
+            QCOMPARE(Schema::fileVersion(shop.db()), 9);
+            QCOMPARE(rankingOf(shop.db(), rq1, rq2), plainRanking(shop.db(), rq1, rq2));
+            QCOMPARE(profitPerDayOf(shop.db(), rq1, rq2), plainProfitPerDay(shop.db(), rq1, rq2));
+            QVERIFY(addLine(shop, {"2024-06-30", "4003", 2.5, 1.1, 2.75}));
+            QCOMPARE(rankingOf(shop.db(), rq1, rq2), plainRanking(shop.db(), rq1, rq2));
+            // Totals gone wrong are made again from the lines.
+            QVERIFY(shop.exec(QStringLiteral("update xsrhz set sl=sl+100")));
+            QVERIFY(shop.db().exec(toVersion8));
+        }
+        QString error;
+        QVERIFY2(Schema::migrate(shop.db(), &error), qPrintable(error));
+        QCOMPARE(rankingOf(shop.db(), QStringLiteral("2024-06-30"), QStringLiteral("2024-06-30")).at(2),
+                 QStringLiteral("4003|5.000000"));
+    }
+
+    // The same shop written to a file and to the server gives the same three figures, row for
+    // row. Only the server run has both engines at hand.
+    void sameFiguresOnBothEngines()
+    {
+        if (!TestShop::serverRun())
+            QSKIP("needs the server edition's run (POS_DATABASE)");
+        TestShop server;
+        QVERIFY2(busyShop(server), qPrintable(server.error()));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("pos.mdb"));
+        QString error;
+        QVERIFY2(Setup::createDatabase(file, Setup::Options{}, &error), qPrintable(error));
+        DbConnection fileDb(file);
+        QVERIFY(fileDb.open());
+        // The server's rows in their order of insertion, written into the file.
+        for (const char* table :
+             {"spinfo", "xiaoshoudrecord", "xiaoshoud", "xiaoshoudth", "jine", "jine2", "jinhuodanbf"}) {
+            const QString t = QString::fromLatin1(table);
+            QVERIFY(fileDb.exec(QStringLiteral("delete from %1").arg(t)));
+        }
+        QVERIFY(server.exec(QStringLiteral("insert into xiaoshoud(djbh,hjje,zhje,rq) values('XS01202403010001',9,8.5,"
+                                           "'2024-03-01')")));
+        QVERIFY(server.exec(QStringLiteral("insert into xiaoshoudth(djbh,hjje,zhje,rq) values('XT01202403020001',2,"
+                                           "1.75,'2024-03-02')")));
+        QVERIFY(server.exec(QStringLiteral("insert into jine(rq,jine) values('2024-03-03',4.4)")));
+        QVERIFY(server.exec(QStringLiteral("insert into jine2(rq,jine) values('2024-03-04',0.6)")));
+        QVERIFY(server.exec(QStringLiteral("insert into jinhuodanbf(djbh,rq,hjje) values('BF01202403050001',"
+                                           "'2024-03-05',1.2)")));
+        const struct {
+            const char* table;
+            const char* columns;
+        } copies[] = {
+            {"spinfo", "spbh,spmc,spxh,spgg,splb,spjl,jinjia,sale1"},
+            {"xiaoshoudrecord", "spbh,spmc,spxh,spgg,splb,spjl,sl,sale1,zhekou,jine,zhekouje,rq,djbh"},
+            {"xiaoshoud", "djbh,hjje,zhje,rq"},
+            {"xiaoshoudth", "djbh,hjje,zhje,rq"},
+            {"jine", "rq,jine"},
+            {"jine2", "rq,jine"},
+            {"jinhuodanbf", "djbh,rq,hjje"},
+        };
+        for (const auto& c : copies) {
+            const QStringList columns = QString::fromLatin1(c.columns).split(QLatin1Char(','));
+            Query rows(server.db());
+            rows.setSql(QStringLiteral("select %1 from %2 order by rowid")
+                            .arg(QString::fromLatin1(c.columns), QString::fromLatin1(c.table)));
+            QVERIFY2(rows.open(), qPrintable(rows.lastError()));
+            QVERIFY(rows.recordCount() > 0);
+            QStringList names;
+            for (const QString& col : columns)
+                names << QLatin1Char(':') + col.toUpper();
+            for (bool more = rows.first(); more; more = rows.next()) {
+                Query w(fileDb);
+                w.setSql(QStringLiteral("insert into %1(%2) values(%3)")
+                             .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.columns), names.join(',')));
+                for (const QString& col : columns)
+                    w.bind(col, rows.value(col));
+                QVERIFY2(w.execute(), qPrintable(w.lastError()));
+            }
+        }
+        const QList<QPair<QString, QString>> ranges{{QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")},
+                                                    {QStringLiteral("2024-01-15"), QStringLiteral("2024-04-30")},
+                                                    {QStringLiteral("2024-03-01"), QStringLiteral("2024-03-05")}};
+        for (const ReportKind* kind : ReportKind::all()) {
+            for (const auto& range : ranges) {
+                const QStringList onServer = gridOf(server.db(), *kind, range.first, range.second);
+                QVERIFY(onServer.size() > 1);
+                QCOMPARE(gridOf(fileDb, *kind, range.first, range.second), onServer);
+            }
+        }
     }
 
     void exportRefusedBeforeQuery()
