@@ -742,7 +742,12 @@ qint64 DbConnection::transactionRetries()
 void DbConnection::noteServerError(const QSqlError& error)
 {
     const QString state = error.nativeErrorCode();
-    if (m_txDepth > 0 && (state == QLatin1String("40001") || state == QLatin1String("40P01")))
+    // A statement prepared before another program added a column to its table is refused
+    // before it does anything; prepared again it runs. A transaction is run again whole.
+    const bool stalePlan = state == QLatin1String("0A000");
+    if (stalePlan)
+        m_plansStale = true;
+    if (m_txDepth > 0 && (stalePlan || state == QLatin1String("40001") || state == QLatin1String("40P01")))
         m_txConflict = true;
 }
 
@@ -794,6 +799,10 @@ bool DbConnection::transaction(const std::function<bool()>& body, Isolation isol
         }
         m_txDepth = 0;
         m_txFailed = false;
+        if (m_plansStale) {
+            m_prepared.clear();
+            m_plansStale = false;
+        }
         const bool again = !ok && m_txConflict && attempt < kTransactionTries;
         m_txConflict = false;
         if (!again)
@@ -1168,10 +1177,18 @@ bool Query::run(bool select)
         m_conn.noteServerError(q->lastError());
         const QString engine = engineText(q->lastError());
         q->finish();
-        // A read that met a lost connection outside a transaction is run once more on a new one;
-        // a write is not, since it may have been done before the connection went.
-        if (!select || m_conn.inTransaction() || !DbConnection::isConnectionLoss(engine) || !m_conn.reconnect())
+        // Outside a transaction a statement refused for its stale plan did nothing: it is
+        // prepared again and run once more (inside one, the transaction runs again whole).
+        const bool stalePlan = m_conn.m_plansStale && !m_conn.inTransaction();
+        if (stalePlan) {
+            m_conn.m_prepared.clear();
+            m_conn.m_plansStale = false;
+        } else if (!select || m_conn.inTransaction() || !DbConnection::isConnectionLoss(engine) ||
+                   !m_conn.reconnect()) {
+            // A read that met a lost connection outside a transaction is run once more on a new
+            // one; a write is not, since it may have been done before the connection went.
             return fail(engine);
+        }
         p = m_conn.prepared(sql());
         if (!p)
             return fail(m_conn.engineError().isEmpty() ? engine : m_conn.engineError());

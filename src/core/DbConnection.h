@@ -170,6 +170,9 @@ private:
     bool m_txConflict = false;
     bool m_lost = false;
     bool m_commitUnknown = false;
+    // Another program changed a table under this connection's prepared statements (SQLSTATE
+    // 0A000): they are prepared again, after the transaction that met it has been rolled back.
+    bool m_plansStale = false;
     bool m_sessionReused = false;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
     StatementObserver m_observer;

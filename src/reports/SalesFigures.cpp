@@ -127,6 +127,10 @@ bool ranking(DbConnection& db, const QString& rq1, const QString& rq2, Result* r
     // One grouped statement instead of one sum per product: every product is listed, those
     // without sales in the range at 0.
     const bool filled = db.transaction([&] {
+        // A year's totals of a hundred thousand products outgrow the server's default working
+        // memory for the hash table; this transaction gets room enough to keep it off the disk.
+        if (db.isServer() && !db.exec(QStringLiteral("SET LOCAL work_mem = '64MB'")))
+            return false;
         Query q(db);
         q.setSql(QStringLiteral("delete from spxsph"));
         if (!q.execute())

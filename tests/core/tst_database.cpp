@@ -597,13 +597,26 @@ private Q_SLOTS:
         QCOMPARE(q.columns().size(), 2 + rowid);
         QVERIFY(shop.exec(QStringLiteral("alter table jine2 add column bz text")));
         q.setSql(QStringLiteral("select * from jine2"));
-        if (shop.onServer())
-            QEXPECT_FAIL("",
-                         "the server keeps a prepared select's columns: once another connection adds one, the "
-                         "select fails (0A000) until its connection is opened again",
-                         Abort);
         QVERIFY2(q.open(), qPrintable(q.lastError()));
         QCOMPARE(q.columns().size(), 3 + rowid);
+
+        // The same inside a transaction: on the server the work runs again with the statement
+        // prepared anew (SQLite prepares it again by itself), and nothing is written twice.
+        QVERIFY(shop.exec(QStringLiteral("alter table jine2 add column bz2 text")));
+        int runs = 0;
+        QVERIFY2(db.transaction([&] {
+            ++runs;
+            Query w(db);
+            w.setSql(QStringLiteral("insert into splb(lbbh,lbmc) values('08','玩具')"));
+            if (!w.execute())
+                return false;
+            q.setSql(QStringLiteral("select * from jine2"));
+            return q.open();
+        }),
+                 qPrintable(db.lastError()));
+        QCOMPARE(q.columns().size(), 4 + rowid);
+        QCOMPARE(shop.scalar(QStringLiteral("select count(*) from splb where lbbh='08'")).toInt(), 1);
+        QCOMPARE(runs, shop.onServer() ? 2 : 1);
     }
 
     // The engine's common errors reach the person in Chinese, saying what happened and that
